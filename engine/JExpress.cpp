@@ -1,0 +1,25 @@
+// CompileExpression: scan, convert to postfix, lower to the evaluator's program.
+#include "engine/JExpress.h"
+
+#include "engine/Program.h"
+
+void CompileExpression(JExpress& destination, std::string text) {
+    std::vector<JElem> infix;
+    {
+        JCustomExpressBuilder_ML scanner;
+        JExpressParser parser(&scanner);
+        parser.ParseText(text);
+        infix = std::move(scanner.Elements);
+    }
+    JPostfixExpressBuilder_ML converter;
+    JExpressParser parser(&converter);
+    parser.ParseElements(infix);
+
+    // Build everything aside first so that a failure leaves the destination as it was.
+    std::vector<Instruction> code;
+    std::size_t maxDepth = 0;
+    program::Lower(converter.Elements, code, maxDepth);
+    destination.m_elements = std::move(converter.Elements);
+    destination.m_program = std::move(code);
+    destination.m_maxDepth = maxDepth;
+}

@@ -1,0 +1,47 @@
+// A compiled expression and the two entries of the engine: CompileExpression and EvaluateExpression.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/JExpressBuilder.h"
+
+/// One step of the evaluator's program, derived from the postfix list when it is compiled.
+struct Instruction {
+    double operand = 0.0;
+    std::uint8_t code = 0;
+};
+
+/// A compiled expression: its elements in postfix order, plus the program the evaluator runs.
+/// A plain value: copies are independent.
+class JExpress {
+public:
+    /// The postfix element list; empty until compiled.
+    const std::vector<JElem>& Elements() const { return m_elements; }
+
+private:
+    friend void CompileExpression(JExpress& destination, std::string text);
+    friend bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
+    friend JExpress MakeExpress(std::vector<JElem> postfix);
+
+    std::vector<JElem> m_elements;
+    std::vector<Instruction> m_program;
+    std::size_t m_maxDepth = 0;
+};
+
+/// Compiles text into destination, replacing its content. Throws NumberConversionError for a
+/// number with two or more points; destination is then unchanged.
+void CompileExpression(JExpress& destination, std::string text);
+
+/// Evaluates with the given x and y: true with value stored, or false with value untouched.
+/// Throws FloatOverflowError or FloatInvalidOperationError on an arithmetic error.
+bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
+
+/// Installs the hook told of maths-library range errors ("exp", "pow", "sinh", "cosh"); the
+/// evaluation goes on with an infinite value after it returns. An empty function removes it.
+/// Thread-safe; the hook may be called from any thread that evaluates.
+void SetRangeErrorReporter(std::function<void(std::string_view)> reporter);

@@ -1,0 +1,80 @@
+// Contents of the three symbol tables and their once-only creation.
+#include "engine/SymbolTables.h"
+
+namespace {
+
+struct OperatorRow {
+    const char* word;
+    std::int32_t arity;
+    std::int32_t priority;
+};
+
+// Row order is the operator index; it must match enum OperatorIndex.
+constexpr OperatorRow kOperatorRows[JOperatorSet::kCount] = {
+    {"(", 1, 0},      {")", 1, 0},      {"~", 1, 1},      {"E", 2, 2},      {"sin", 1, 3},
+    {"cos", 1, 3},    {"tan", 1, 3},    {"cot", 1, 3},    {"arcsin", 1, 3}, {"arccos", 1, 3},
+    {"arctan", 1, 3}, {"arccot", 1, 3}, {"sec", 1, 3},    {"csc", 1, 3},    {"exp", 1, 3},
+    {"abs", 1, 3},    {"SinH", 1, 3},   {"CosH", 1, 3},   {"TanH", 1, 3},   {"!", 1, 3},
+    {"ln", 1, 3},     {"lg", 1, 3},     {"sqrt", 1, 3},   {"mod", 2, 22},   {"pow", 2, 22},
+    {"*", 2, 22},     {"/", 2, 22},     {"+", 2, 27},     {"-", 2, 27},     {"rect", 1, 3},
+    {"Sa", 1, 3},
+};
+
+struct ConstantRow {
+    const char* name;
+    double value;
+};
+
+constexpr ConstantRow kConstantRows[JConstantSet::kCount] = {
+    {"\xCF\x80", 3.141592653589793},        // π
+    {"Na", 6.022045e23},
+    {"k", 1.380662e-23},
+    {"Vm", 0.02241383},
+    {"e", 1.6021892e-19},                   // elementary charge, not Euler's number
+    {"me", 9.109534e-31},
+    {"u", 1.6605655e-27},
+    {"\xCE\xB5o", 8.854187818e-12},         // εo, Latin letter o
+    {"\xCE\xBCo", 1.256637061e-06},         // μo, Latin letter o
+    {"c", 299792458.0},
+    {"h", 6.626176e-34},
+    {"G", 6.672e-11},
+    {"g", 9.80665},
+    {"R", 8.31441},
+};
+
+}  // namespace
+
+JOperatorSet::JOperatorSet() : Count(kCount) {
+    for (int i = 0; i < kCount; ++i) {
+        Words[i] = kOperatorRows[i].word;
+        Arities[i] = kOperatorRows[i].arity;
+        Priorities[i] = kOperatorRows[i].priority;
+    }
+}
+
+JConstantSet::JConstantSet() : Count(kCount) {
+    for (int i = 0; i < kCount; ++i) {
+        Names[i] = kConstantRows[i].name;
+        Values[i] = kConstantRows[i].value;
+    }
+}
+
+JVariableSet::JVariableSet() : Count(2) {
+    Names[0] = "x";
+    Names[1] = "y";
+}
+
+const JOperatorSet* GetOperatorSet() {
+    static const JOperatorSet instance;
+    return &instance;
+}
+
+const JConstantSet* GetConstantSet() {
+    static const JConstantSet instance;
+    return &instance;
+}
+
+const JVariableSet* GetVariableSet() {
+    static const JVariableSet instance;
+    return &instance;
+}
