@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/Program.h"
@@ -199,91 +200,345 @@ void SetRangeErrorReporter(std::function<void(std::string_view)> reporter) {
     g_reporter = std::move(shared);
 }
 
-namespace program {
+// The program runs as a chain of small routines, each performing one step and passing control to
+// the next in a tail call, so that the two topmost values of the stack, x and y stay in registers
+// throughout. The values below those live in a plain array; the stack depth at every step is known when the
+// program is built, so no step checks it.
+struct EvaluationContext {
+    enum Status { kRunning, kContinue, kDone, kFailed };
+    const Instruction* ip;
+    double* sp;
+    double second;
+    Status status;
+};
 
 namespace {
 
-Code UnaryCode(std::int32_t index) {
+using Handler = Instruction::Handler;
+using Status = EvaluationContext::Status;
+
+// Every this many steps the chain returns to the driver loop, so that the native stack stays
+// shallow even where the compiler does not turn the calls into jumps (unoptimised builds).
+constexpr std::size_t kStepsPerLeg = 64;
+
+#define VEXTORIN_STEP_ARGS \
+    [[maybe_unused]] const Instruction* ip, [[maybe_unused]] double* sp, EvaluationContext* context, double top, \
+        [[maybe_unused]] double second, [[maybe_unused]] double x, [[maybe_unused]] double y
+#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, context, top, second, x, y)
+
+inline double Stop(EvaluationContext* context, Status status, double top) {
+    context->status = status;
+    return top;
+}
+
+double End(VEXTORIN_STEP_ARGS) { return Stop(context, Status::kDone, top); }
+double Fail(VEXTORIN_STEP_ARGS) { return Stop(context, Status::kFailed, top); }
+double Checkpoint(VEXTORIN_STEP_ARGS) {
+    context->ip = ip + 1;
+    context->sp = sp;
+    context->second = second;
+    return Stop(context, Status::kContinue, top);
+}
+
+enum class Source { kTop, kStack, kConstant, kX, kY };
+
+template <Source S>
+inline double Fetch(const Instruction* ip, double x, double y) {
+    if constexpr (S == Source::kConstant) return ip->operand;
+    if constexpr (S == Source::kX) return x;
+    if constexpr (S == Source::kY) return y;
+    return 0.0;
+}
+
+// Pushing moves the second value out to the array and the top into second; popping reverses it.
+#define VEXTORIN_PUSH(value) \
+    *++sp = second;          \
+    second = top;            \
+    top = (value)
+#define VEXTORIN_POP_INTO(target) \
+    target = second;              \
+    second = *sp--
+
+template <Source S>
+double Push(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_PUSH(Fetch<S>(ip, x, y));
+    VEXTORIN_NEXT;
+}
+
+// An unmatched grouping mark: consumes its operand, pushes nothing.
+double Discard(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_POP_INTO(top);
+    VEXTORIN_NEXT;
+}
+
+template <double (*F)(double)>
+double Unary(VEXTORIN_STEP_ARGS) {
+    top = F(top);
+    VEXTORIN_NEXT;
+}
+
+// A function of a leaf: pushes F(leaf).
+template <double (*F)(double), Source S>
+double UnaryOfLeaf(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_PUSH(F(Fetch<S>(ip, x, y)));
+    VEXTORIN_NEXT;
+}
+
+template <bool (*F)(double, double&)>
+double UnaryOrFail(VEXTORIN_STEP_ARGS) {
+    if (!F(top, top)) return Stop(context, Status::kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+double RectStep(VEXTORIN_STEP_ARGS) {
+    if (!Rect(top, x, top)) return Stop(context, Status::kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+using BinaryFunction = bool (*)(double b, double a, double& result);
+
+// b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
+template <BinaryFunction F, Source A>
+double Binary(VEXTORIN_STEP_ARGS) {
+    double a, b;
+    if constexpr (A == Source::kStack) {
+        a = top;
+        VEXTORIN_POP_INTO(b);
+    } else {
+        a = Fetch<A>(ip, x, y);
+        b = top;
+    }
+    if (!F(b, a, top)) return Stop(context, Status::kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+// Both operands are leaves: pushes b op a.
+template <BinaryFunction F, Source B, Source A>
+double LeafBinary(VEXTORIN_STEP_ARGS) {
+    double result;
+    if (!F(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) return Stop(context, Status::kFailed, top);
+    VEXTORIN_PUSH(result);
+    VEXTORIN_NEXT;
+}
+
+#undef VEXTORIN_POP_INTO
+#undef VEXTORIN_PUSH
+#undef VEXTORIN_NEXT
+#undef VEXTORIN_STEP_ARGS
+
+double NegateValue(double c) { return -c; }
+double ArcTanValue(double c) { return std::atan(c); }
+double ArcCotValue(double c) { return kHalfPi - std::atan(c); }
+double AbsValue(double c) { return std::fabs(c); }
+double ExpValue(double c) { return Reported(std::exp(c), c, "exp"); }
+double SinHValue(double c) { return Reported(std::sinh(c), c, "sinh"); }
+double CosHValue(double c) { return Reported(std::cosh(c), c, "cosh"); }
+double TanHValue(double c) { return std::tanh(c); }
+bool CotValue(double c, double& r) { return Reciprocal(Tangent(c), r); }
+bool SecValue(double c, double& r) { return Reciprocal(Cosine(c), r); }
+bool CscValue(double c, double& r) { return Reciprocal(Sine(c), r); }
+bool ArcSinValue(double c, double& r) { return ArcSinOrCos(c, true, r); }
+bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); }
+
+Handler UnaryHandler(std::int32_t index) {
     switch (index) {
-        case opNegate: return kNegate;
-        case opSin: return kSin;
-        case opCos: return kCos;
-        case opTan: return kTan;
-        case opCot: return kCot;
-        case opArcSin: return kArcSin;
-        case opArcCos: return kArcCos;
-        case opArcTan: return kArcTan;
-        case opArcCot: return kArcCot;
-        case opSec: return kSec;
-        case opCsc: return kCsc;
-        case opExp: return kExp;
-        case opAbs: return kAbs;
-        case opSinH: return kSinH;
-        case opCosH: return kCosH;
-        case opTanH: return kTanH;
-        case opFactorial: return kFactorial;
-        case opLn: return kLn;
-        case opLg: return kLg;
-        case opSqrt: return kSqrt;
-        case opRect: return kRect;
-        case opSa: return kSa;
-        default: return kDiscard;  // the grouping marks
+        case opNegate: return Unary<NegateValue>;
+        case opSin: return Unary<Sine>;
+        case opCos: return Unary<Cosine>;
+        case opTan: return Unary<Tangent>;
+        case opCot: return UnaryOrFail<CotValue>;
+        case opArcSin: return UnaryOrFail<ArcSinValue>;
+        case opArcCos: return UnaryOrFail<ArcCosValue>;
+        case opArcTan: return Unary<ArcTanValue>;
+        case opArcCot: return Unary<ArcCotValue>;
+        case opSec: return UnaryOrFail<SecValue>;
+        case opCsc: return UnaryOrFail<CscValue>;
+        case opExp: return Unary<ExpValue>;
+        case opAbs: return Unary<AbsValue>;
+        case opSinH: return Unary<SinHValue>;
+        case opCosH: return Unary<CosHValue>;
+        case opTanH: return Unary<TanHValue>;
+        case opFactorial: return UnaryOrFail<Factorial>;
+        case opLn: return UnaryOrFail<Ln>;
+        case opLg: return UnaryOrFail<Lg>;
+        case opSqrt: return UnaryOrFail<Sqrt>;
+        case opRect: return RectStep;
+        case opSa: return UnaryOrFail<Sa>;
+        default: return Discard;  // the grouping marks
     }
 }
 
-Code BinaryCode(std::int32_t index) {
-    switch (index) {
-        case opExponent: return kExponent;
-        case opMod: return kMod;
-        case opPow: return kPow;
-        case opMultiply: return kMultiply;
-        case opDivide: return kDivide;
-        case opAdd: return kAdd;
-        default: return kSubtract;
+template <double (*F)(double)>
+Handler UnaryOfLeafFor(Source leaf) {
+    switch (leaf) {
+        case Source::kX: return UnaryOfLeaf<F, Source::kX>;
+        case Source::kY: return UnaryOfLeaf<F, Source::kY>;
+        default: return nullptr;  // functions of constants are left to run as they are written
     }
 }
+
+// The fused form for the functions that cannot fail, applied to x or y; null otherwise.
+Handler UnaryOfLeafHandler(std::int32_t index, Source leaf) {
+    switch (index) {
+        case opSin: return UnaryOfLeafFor<Sine>(leaf);
+        case opCos: return UnaryOfLeafFor<Cosine>(leaf);
+        case opTan: return UnaryOfLeafFor<Tangent>(leaf);
+        case opExp: return UnaryOfLeafFor<ExpValue>(leaf);
+        case opAbs: return UnaryOfLeafFor<AbsValue>(leaf);
+        case opNegate: return UnaryOfLeafFor<NegateValue>(leaf);
+        default: return nullptr;
+    }
+}
+
+template <BinaryFunction F>
+Handler BinaryFor(Source b, Source a) {
+    if (b == Source::kTop) {
+        switch (a) {
+            case Source::kConstant: return Binary<F, Source::kConstant>;
+            case Source::kX: return Binary<F, Source::kX>;
+            case Source::kY: return Binary<F, Source::kY>;
+            default: return Binary<F, Source::kStack>;
+        }
+    }
+    const auto withLeft = [a]<Source B>(std::integral_constant<Source, B>) -> Handler {
+        switch (a) {
+            case Source::kConstant: return LeafBinary<F, B, Source::kConstant>;
+            case Source::kX: return LeafBinary<F, B, Source::kX>;
+            default: return LeafBinary<F, B, Source::kY>;
+        }
+    };
+    switch (b) {
+        case Source::kConstant: return withLeft(std::integral_constant<Source, Source::kConstant>{});
+        case Source::kX: return withLeft(std::integral_constant<Source, Source::kX>{});
+        default: return withLeft(std::integral_constant<Source, Source::kY>{});
+    }
+}
+
+Handler BinaryHandler(std::int32_t index, Source b, Source a) {
+    switch (index) {
+        case opExponent: return BinaryFor<Exponent>(b, a);
+        case opMod: return BinaryFor<Mod>(b, a);
+        case opPow: return BinaryFor<Pow>(b, a);
+        case opMultiply: return BinaryFor<Multiply>(b, a);
+        case opDivide: return BinaryFor<Divide>(b, a);
+        case opAdd: return BinaryFor<Add>(b, a);
+        default: return BinaryFor<Subtract>(b, a);
+    }
+}
+
+// A push of a leaf, remembered until the next element shows whether it can be folded into it.
+struct Leaf {
+    Source source;
+    double constant;
+};
+
+class Lowering {
+public:
+    explicit Lowering(std::vector<Instruction>& code) : m_code(code) {}
+
+    void PushLeaf(Leaf leaf) {
+        if (m_pending.size() == 2) EmitPush(TakeOldest());
+        m_pending.push_back(leaf);
+    }
+
+    void Unary(std::int32_t index) {
+        if (const Handler fused = UnaryOfLeafHandler(index, m_pending.empty() ? Source::kTop : m_pending.back().source)) {
+            const Leaf leaf = m_pending.back();
+            m_pending.pop_back();
+            FlushAll();
+            Emit({fused, leaf.constant});
+            return;
+        }
+        FlushAll();
+        Emit({UnaryHandler(index), 0.0});
+    }
+
+    void Binary(std::int32_t index) {
+        if (m_pending.size() == 2 &&
+            !(m_pending[0].source == Source::kConstant && m_pending[1].source == Source::kConstant)) {
+            const Leaf b = m_pending[0], a = m_pending[1];
+            m_pending.clear();
+            const double constant = b.source == Source::kConstant ? b.constant : a.constant;
+            Emit({BinaryHandler(index, b.source, a.source), constant});
+            return;
+        }
+        if (m_pending.size() == 2) EmitPush(TakeOldest());
+        if (m_pending.size() == 1) {
+            const Leaf a = TakeOldest();
+            Emit({BinaryHandler(index, Source::kTop, a.source), a.constant});
+            return;
+        }
+        Emit({BinaryHandler(index, Source::kTop, Source::kStack), 0.0});
+    }
+
+    void Finish(Handler last) {
+        FlushAll();
+        m_code.push_back({last, 0.0});
+    }
+
+private:
+    Leaf TakeOldest() {
+        const Leaf leaf = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        return leaf;
+    }
+    void FlushAll() {
+        while (!m_pending.empty()) EmitPush(TakeOldest());
+    }
+    void EmitPush(Leaf leaf) {
+        switch (leaf.source) {
+            case Source::kConstant: Emit({Push<Source::kConstant>, leaf.constant}); break;
+            case Source::kX: Emit({Push<Source::kX>, 0.0}); break;
+            default: Emit({Push<Source::kY>, 0.0}); break;
+        }
+    }
+    void Emit(Instruction instruction) {
+        if (++m_sinceCheckpoint == kStepsPerLeg) {
+            m_code.push_back({Checkpoint, 0.0});
+            m_sinceCheckpoint = 1;
+        }
+        m_code.push_back(instruction);
+    }
+
+    std::vector<Instruction>& m_code;
+    std::vector<Leaf> m_pending;
+    std::size_t m_sinceCheckpoint = 0;
+};
 
 }  // namespace
+
+namespace program {
 
 void Lower(const std::vector<JElem>& postfix, std::vector<Instruction>& code, std::size_t& maxDepth) {
     const auto& arities = GetOperatorSet()->GetArities();
     code.clear();
-    code.reserve(postfix.size() + 1);
+    code.reserve(postfix.size() + postfix.size() / kStepsPerLeg + 2);
+    Lowering lowering(code);
     std::size_t depth = 0;
     maxDepth = 0;
     for (const JElem& element : postfix) {
-        if (element.Kind == ekNumber || element.Kind == ekVariable) {
-            if (element.Kind == ekNumber)
-                code.push_back({element.Value, kPushConstant});
-            else
-                code.push_back({0.0, element.Index == 0 ? kPushX : kPushY});
-            maxDepth = std::max(maxDepth, ++depth);
+        if (element.Kind == ekNumber) {
+            lowering.PushLeaf({Source::kConstant, element.Value});
+        } else if (element.Kind == ekVariable) {
+            lowering.PushLeaf({element.Index == 0 ? Source::kX : Source::kY, 0.0});
+        } else {
+            const int arity = arities.at(element.Index);
+            if (depth < static_cast<std::size_t>(arity)) {
+                lowering.Finish(Fail);
+                return;
+            }
+            if (arity == 1) {
+                lowering.Unary(element.Index);
+                if (element.Index == opOpen || element.Index == opClose) --depth;
+            } else {
+                lowering.Binary(element.Index);
+                --depth;
+            }
             continue;
         }
-        const int arity = arities.at(element.Index);
-        if (depth < static_cast<std::size_t>(arity)) {
-            code.push_back({0.0, kFail});
-            return;
-        }
-        if (arity == 1) {
-            const Code unary = UnaryCode(element.Index);
-            code.push_back({0.0, unary});
-            if (unary == kDiscard) --depth;
-            continue;
-        }
-        const Code binary = BinaryCode(element.Index);
-        Instruction& last = code.back();
-        if (last.code == kPushConstant)
-            last = {last.operand, static_cast<std::uint8_t>(binary + kFromConstant)};
-        else if (last.code == kPushX)
-            last = {0.0, static_cast<std::uint8_t>(binary + kFromX)};
-        else if (last.code == kPushY)
-            last = {0.0, static_cast<std::uint8_t>(binary + kFromY)};
-        else
-            code.push_back({0.0, static_cast<std::uint8_t>(binary + kFromStack)});
-        --depth;
+        maxDepth = std::max(maxDepth, ++depth);
     }
-    code.push_back({0.0, depth == 1 ? kEnd : kFail});
+    lowering.Finish(depth == 1 ? End : Fail);
 }
 
 }  // namespace program
@@ -292,70 +547,17 @@ namespace {
 
 constexpr std::size_t kInlineStack = 256;
 
-bool Run(const Instruction* ip, double* stack, double& value, double x, double y) {
-    using namespace program;
-    // The top of the stack lives in `top`; the values below it in stack[1 .. sp].
+bool Run(const Instruction* program, double* stack, double& value, double x, double y) {
+    stack[0] = 0.0;  // read back when grouping marks consume the only values
+    EvaluationContext context{program, stack, 0.0, EvaluationContext::kRunning};
     double top = 0.0;
-    double* sp = stack;
-    stack[0] = 0.0;  // read back when a grouping mark consumes the only value
-
-#define VEXTORIN_BINARY(CODE, FUNCTION)                                                       \
-    case CODE + kFromStack: {                                                                 \
-        const double b = *sp--;                                                               \
-        if (!FUNCTION(b, top, top)) return false;                                             \
-        break;                                                                                \
-    }                                                                                         \
-    case CODE + kFromConstant:                                                                \
-        if (!FUNCTION(top, ip->operand, top)) return false;                                   \
-        break;                                                                                \
-    case CODE + kFromX:                                                                       \
-        if (!FUNCTION(top, x, top)) return false;                                             \
-        break;                                                                                \
-    case CODE + kFromY:                                                                       \
-        if (!FUNCTION(top, y, top)) return false;                                             \
-        break;
-
-    for (;; ++ip) {
-        switch (ip->code) {
-            case kEnd: value = top; return true;
-            case kFail: return false;
-            case kPushConstant: *++sp = top; top = ip->operand; break;
-            case kPushX: *++sp = top; top = x; break;
-            case kPushY: *++sp = top; top = y; break;
-            case kDiscard: top = *sp--; break;
-            case kNegate: top = -top; break;
-            case kSin: top = Sine(top); break;
-            case kCos: top = Cosine(top); break;
-            case kTan: top = Tangent(top); break;
-            case kCot: if (!Reciprocal(Tangent(top), top)) return false; break;
-            case kArcSin: if (!ArcSinOrCos(top, true, top)) return false; break;
-            case kArcCos: if (!ArcSinOrCos(top, false, top)) return false; break;
-            case kArcTan: top = std::atan(top); break;
-            case kArcCot: top = kHalfPi - std::atan(top); break;
-            case kSec: if (!Reciprocal(Cosine(top), top)) return false; break;
-            case kCsc: if (!Reciprocal(Sine(top), top)) return false; break;
-            case kExp: top = Reported(std::exp(top), top, "exp"); break;
-            case kAbs: top = std::fabs(top); break;
-            case kSinH: top = Reported(std::sinh(top), top, "sinh"); break;
-            case kCosH: top = Reported(std::cosh(top), top, "cosh"); break;
-            case kTanH: top = std::tanh(top); break;
-            case kFactorial: if (!Factorial(top, top)) return false; break;
-            case kLn: if (!Ln(top, top)) return false; break;
-            case kLg: if (!Lg(top, top)) return false; break;
-            case kSqrt: if (!Sqrt(top, top)) return false; break;
-            case kRect: if (!Rect(top, x, top)) return false; break;
-            case kSa: if (!Sa(top, top)) return false; break;
-            VEXTORIN_BINARY(kAdd, Add)
-            VEXTORIN_BINARY(kSubtract, Subtract)
-            VEXTORIN_BINARY(kMultiply, Multiply)
-            VEXTORIN_BINARY(kDivide, Divide)
-            VEXTORIN_BINARY(kExponent, Exponent)
-            VEXTORIN_BINARY(kPow, Pow)
-            VEXTORIN_BINARY(kMod, Mod)
-            default: return false;
-        }
-    }
-#undef VEXTORIN_BINARY
+    do {
+        context.status = EvaluationContext::kRunning;
+        top = context.ip->handler(context.ip, context.sp, &context, top, context.second, x, y);
+    } while (context.status == EvaluationContext::kContinue);
+    if (context.status != EvaluationContext::kDone) return false;
+    value = top;
+    return true;
 }
 
 }  // namespace

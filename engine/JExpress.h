@@ -10,10 +10,15 @@
 
 #include "engine/JExpressBuilder.h"
 
-/// One step of the evaluator's program, derived from the postfix list when it is compiled.
+struct EvaluationContext;
+
+/// One step of the evaluator's program, derived from the postfix list when it is compiled: the
+/// routine that performs it (and passes control on to the next step) and its constant, if any.
 struct Instruction {
+    using Handler = double (*)(const Instruction* ip, double* sp, EvaluationContext* context, double top,
+                               double second, double x, double y);
+    Handler handler = nullptr;
     double operand = 0.0;
-    std::uint8_t code = 0;
 };
 
 /// A compiled expression: its elements in postfix order, plus the program the evaluator runs.
@@ -26,7 +31,6 @@ public:
 private:
     friend void CompileExpression(JExpress& destination, std::string text);
     friend bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
-    friend JExpress MakeExpress(std::vector<JElem> postfix);
 
     std::vector<JElem> m_elements;
     std::vector<Instruction> m_program;

@@ -1,0 +1,138 @@
+// Evaluations per second of five formulas over the plot grid: ours, muparser, and plain C++
+// called through a function pointer; prints the ratios measured in this run.
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace {
+
+using NativeFunction = double (*)(double, double);
+
+double NativeA(double x, double y) { return x * x + y * y; }
+double NativeB(double x, double y) { return std::sin(x) * std::cos(y) + x * x; }
+double NativeC(double x, double) { return std::exp(x) / (1 + x * x); }
+double NativeD(double x, double y) { return std::sqrt(std::fabs(x)) + y * y * y - 2 * x * y + 1; }
+double NativeE(double x, double y) { return (x + 1) * (x - 1) * (x + 2) * (x - 2) / (1 + y * y); }
+
+struct Formula {
+    const char* name;
+    const char* text;  // the same text in both languages
+    NativeFunction native;
+};
+
+const Formula kFormulas[] = {
+    {"A", "x*x+y*y", NativeA},
+    {"B", "sin(x)*cos(y)+x*x", NativeB},
+    {"C", "exp(x)/(1+x*x)", NativeC},
+    {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD},
+    {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE},
+};
+
+// The 512 × 358 plot grid at the default frame: x from -2.56 to 2.55, y from 1.79 to -1.78.
+struct Grid {
+    std::vector<double> xs, ys;
+    Grid() {
+        for (int c = 0; c < 512; ++c) xs.push_back((c - 256) / 100.0);
+        for (int r = 0; r < 358; ++r) ys.push_back((179 - r) / 100.0);
+    }
+    std::size_t Points() const { return xs.size() * ys.size(); }
+};
+const Grid kGrid;
+
+void Ours(benchmark::State& state, const Formula& f) {
+    JExpress express;
+    CompileExpression(express, f.text);
+    double sum = 0;
+    for (auto _ : state) {
+        for (double y : kGrid.ys)
+            for (double x : kGrid.xs) {
+                double value = 0;
+                if (EvaluateExpression(express, value, x, y)) sum += value;
+            }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+}
+
+void MuParser(benchmark::State& state, const Formula& f) {
+    double x = 0, y = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    parser.DefineVar("y", &y);
+    parser.SetExpr(f.text);
+    double sum = 0;
+    for (auto _ : state) {
+        for (double yv : kGrid.ys)
+            for (double xv : kGrid.xs) {
+                x = xv;
+                y = yv;
+                sum += parser.Eval();
+            }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+}
+
+void Native(benchmark::State& state, const Formula& f) {
+    // Called through a volatile pointer so that the loop is not vectorised or inlined.
+    NativeFunction volatile function = f.native;
+    double sum = 0;
+    for (auto _ : state) {
+        for (double y : kGrid.ys)
+            for (double x : kGrid.xs) sum += function(x, y);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+}
+
+// Keeps the console output and collects each run's evaluations per second.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> rates;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Formula& f : kFormulas) {
+        benchmark::RegisterBenchmark((std::string("ours/") + f.name).c_str(), Ours, f);
+        benchmark::RegisterBenchmark((std::string("muparser/") + f.name).c_str(), MuParser, f);
+        benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
+    }
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-3s %-34s %14s %14s %14s %10s %10s\n", "", "formula", "ours/s", "muparser/s", "native/s",
+                "ours/mup", "ours/nat");
+    double logSum = 0;
+    int count = 0;
+    for (const Formula& f : kFormulas) {
+        const double ours = reporter.rates[std::string("ours/") + f.name];
+        const double mup = reporter.rates[std::string("muparser/") + f.name];
+        const double nat = reporter.rates[std::string("native/") + f.name];
+        if (ours <= 0 || mup <= 0 || nat <= 0) continue;
+        std::printf("%-3s %-34s %14.0f %14.0f %14.0f %10.2f %10.2f\n", f.name, f.text, ours, mup, nat, ours / mup,
+                    ours / nat);
+        logSum += std::log(ours / mup);
+        ++count;
+    }
+    if (count > 0) std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logSum / count));
+    benchmark::Shutdown();
+    return 0;
+}
