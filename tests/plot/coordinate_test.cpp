@@ -1,0 +1,203 @@
+// The shared frame: binding, conversions with truncation toward zero, the scale limit, erasing, the axes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "PlotFakes.h"
+
+namespace {
+
+using CoordinateTest = PlotTest;
+
+std::vector<Call> Labels(const std::vector<Call>& calls) {
+    std::vector<Call> labels;
+    for (const Call& call : calls) {
+        if (call.name == "TextOut") labels.push_back(call);
+    }
+    return labels;
+}
+
+TEST_F(CoordinateTest, BindResetsOriginAndScaleAndDrawsNothing) {
+    frame.SetOrigin({-40, 900});
+    frame.SetScale(30);
+    frame.Bind(canvas);
+    EXPECT_EQ(frame.GetOrigin(), (TPoint{256, 179}));
+    EXPECT_EQ(frame.GetScale(), 100);
+    EXPECT_TRUE(canvas.calls.empty());
+
+    RecordingCanvas odd(7, 5);
+    frame.Bind(odd);
+    EXPECT_EQ(frame.GetOrigin(), (TPoint{3, 2}));
+}
+
+TEST_F(CoordinateTest, PixelsToWorld) {
+    EXPECT_EQ(frame.PixelToX(0), -2.56L);
+    EXPECT_EQ(frame.PixelToX(511), 2.55L);
+    EXPECT_EQ(frame.PixelToX(256), 0.0L);
+    EXPECT_EQ(frame.PixelToY(0), 1.79L);
+    EXPECT_EQ(frame.PixelToY(357), -1.78L);
+    EXPECT_EQ(frame.PixelToY(179), 0.0L);
+}
+
+TEST_F(CoordinateTest, WorldToPixelsTruncateTowardZero) {
+    struct Case {
+        double world;
+        int column;
+        int row;
+    };
+    const Case cases[] = {
+        {1.0, 356, 79},
+        {0.0, 256, 179},
+        {-0.005, 255, 179},  // 255.5 -> 255 and 179.5 -> 179
+        {-2.565, 0, 435},    // column -0.5 lands on column 0
+        {-2.575, -1, 436},   // -1.5 -> -1, not -2 as flooring would give
+        {1.795, 435, 0},     // row -0.5 lands on row 0
+        {1.805, 436, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        EXPECT_EQ(frame.XToPixel(c.world), c.column);
+        EXPECT_EQ(frame.YToPixel(c.world), c.row);
+    }
+}
+
+TEST_F(CoordinateTest, UnrepresentablePixelsFallOutsideThePicture) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // 2^32 pixels from the origin: cut to 32 bits, these would wrap back onto the origin.
+    const double cases[] = {kInfinity, -kInfinity, std::nan(""), 1e300, -1e300, 42949672.96, -42949672.96};
+    for (double world : cases) {
+        SCOPED_TRACE(world);
+        const int column = frame.XToPixel(world);
+        const int row = frame.YToPixel(world);
+        EXPECT_TRUE(column < 0 || column > 512) << column;
+        EXPECT_TRUE(row < 0 || row > 358) << row;
+    }
+}
+
+TEST_F(CoordinateTest, SetScaleRefusesValuesBelowTwenty) {
+    struct Case {
+        int value;
+        bool accepted;
+        int scale;
+    };
+    const Case cases[] = {{19, false, 100}, {20, true, 20}, {0, false, 20}, {-100, false, 20}, {100000, true, 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(frame.SetScale(c.value), c.accepted);
+        EXPECT_EQ(frame.GetScale(), c.scale);
+    }
+}
+
+TEST_F(CoordinateTest, ClearFillsThePictureWithWhite) {
+    frame.Clear();
+    EXPECT_EQ(canvas.calls, (std::vector<Call>{Brush(kWhite), {"FillRect", {0, 0, 512, 358}, {}}}));
+}
+
+TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
+    frame.DrawAxes(true);
+    const std::vector<Call> expected{
+        Pen(kBlack),
+        Move(0, 179), Line(512, 179),
+        Brush(kBlack), {"Polygon", {503, 177, 503, 181, 512, 179}, {}}, Brush(kWhite),
+        Text(261, 184, "0"),
+        Move(356, 177), Line(356, 182), Text(353, 184, "1"),
+        Move(456, 177), Line(456, 182), Text(453, 184, "2"),
+        Move(156, 177), Line(156, 182), Text(151, 184, "-1"),
+        Move(56, 177), Line(56, 182), Text(51, 184, "-2"),
+        Move(256, 0), Line(256, 358),
+        Brush(kBlack), {"Ellipse", {253, 0, 260, 5}, {}}, Brush(kWhite),
+        Move(254, 79), Line(259, 79), Text(263, 72, "1"),
+        Move(254, 279), Line(259, 279), Text(263, 272, "-1"),
+    };
+    EXPECT_EQ(canvas.calls, expected);
+}
+
+TEST_F(CoordinateTest, AxesWithoutLinesLeaveOutOnlyTheTwoAxisLines) {
+    frame.DrawAxes(true);
+    std::vector<Call> expected = canvas.calls;
+    std::erase_if(expected, [](const Call& call) {
+        return call == Move(0, 179) || call == Line(512, 179) || call == Move(256, 0) || call == Line(256, 358);
+    });
+    canvas.calls.clear();
+    frame.DrawAxes(false);
+    EXPECT_EQ(canvas.calls, expected);
+}
+
+TEST_F(CoordinateTest, AxesAtScaleTwentyLabelMinus12To12AndMinus8To8) {
+    frame.SetScale(20);
+    frame.DrawAxes(true);
+    std::vector<std::string> xTexts;  // labels on row 184, below the x axis
+    std::vector<std::string> yTexts;  // labels at column 263, right of the y axis
+    std::map<std::string, TPoint> xAt;
+    std::map<std::string, TPoint> yAt;
+    for (const Call& label : Labels(canvas.calls)) {
+        if (label.Point().Y == 184) {
+            xTexts.push_back(label.text);
+            xAt[label.text] = label.Point();
+        } else if (label.Point().X == 263) {
+            yTexts.push_back(label.text);
+            yAt[label.text] = label.Point();
+        }
+    }
+    std::vector<std::string> expectedX{"0"};
+    std::vector<std::string> expectedY;
+    for (int n = 1; n <= 12; ++n) expectedX.push_back(std::to_string(n));
+    for (int n = -1; n >= -12; --n) expectedX.push_back(std::to_string(n));
+    for (int n = 1; n <= 8; ++n) expectedY.push_back(std::to_string(n));
+    for (int n = -1; n >= -8; --n) expectedY.push_back(std::to_string(n));
+
+    EXPECT_EQ(Labels(canvas.calls).size(), xTexts.size() + yTexts.size());
+    EXPECT_EQ(xTexts, expectedX);
+    EXPECT_EQ(yTexts, expectedY);
+    EXPECT_EQ(xAt["12"], (TPoint{493, 184}));  // tick at column 496
+    EXPECT_EQ(xAt["-12"], (TPoint{11, 184}));  // tick at column 16
+    EXPECT_EQ(yAt["8"], (TPoint{263, 12}));    // tick at row 19
+    EXPECT_EQ(yAt["-8"], (TPoint{263, 332}));  // tick at row 339
+}
+
+TEST_F(CoordinateTest, TicksStopShortOfTheLastNinePixels) {
+    struct Case {
+        int scale;
+        TPoint origin;
+        std::size_t xLabels;  // "0" included
+        std::size_t yLabels;
+    };
+    const Case cases[] = {
+        {26, {243, 179}, 1 + 9 + 8, 6 + 6},   // x ticks would fall on columns 503 and 9
+        {20, {256, 189}, 1 + 12 + 12, 8 + 7},  // y ticks would fall on rows 9 and 349
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        canvas.calls.clear();
+        frame.SetScale(c.scale);
+        frame.SetOrigin(c.origin);
+        frame.DrawAxes(true);
+        const auto labels = Labels(canvas.calls);
+        const auto onRow = std::count_if(labels.begin(), labels.end(),
+                                         [&](const Call& l) { return l.Point().Y == c.origin.Y + 5; });
+        const auto atColumn = std::count_if(labels.begin(), labels.end(),
+                                            [&](const Call& l) { return l.Point().X == c.origin.X + 7; });
+        EXPECT_EQ(static_cast<std::size_t>(onRow), c.xLabels);
+        EXPECT_EQ(static_cast<std::size_t>(atColumn), c.yLabels);
+        EXPECT_EQ(labels.size(), c.xLabels + c.yLabels);
+    }
+}
+
+TEST_F(CoordinateTest, AxesOfAnOriginOffThePictureStillDrawTicksWhereTheLoopsReach) {
+    frame.SetOrigin({-50, 400});
+    frame.DrawAxes(true);
+    const std::vector<Call> expectedLabels{
+        Text(-45, 405, "0"),
+        Text(47, 405, "1"), Text(147, 405, "2"), Text(247, 405, "3"), Text(347, 405, "4"), Text(447, 405, "5"),
+        Text(-43, 293, "1"), Text(-43, 193, "2"), Text(-43, 93, "3"),
+    };
+    EXPECT_EQ(Labels(canvas.calls), expectedLabels);
+    EXPECT_EQ(canvas.calls[1], Move(0, 400));
+    EXPECT_TRUE(std::find(canvas.calls.begin(), canvas.calls.end(), Call{"Ellipse", {-53, 0, -46, 5}, {}}) !=
+                canvas.calls.end());
+}
+
+}  // namespace

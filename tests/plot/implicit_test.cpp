@@ -1,0 +1,172 @@
+// DrawImplicit: passes, the 12-row start, tolerance, joining limit, exhaustion, progress and the question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PlotFakes.h"
+#include "plot/JDrawer.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+
+class ImplicitTest : public PlotTest {
+protected:
+    void Draw(const std::string& left, const std::string& right) {
+        JDrawer drawer(canvas, host);
+        drawer.DrawImplicit(left, right, kRed);
+    }
+
+    std::string Question(int passes) { return "Ask 已经扫描了" + std::to_string(passes) + "次，是否还要继续扫描？"; }
+
+    // What the host sees of one pass: progress at every 50th column, then the repaint.
+    void ExpectPass(std::vector<std::string>& events, std::size_t canvasCalls) {
+        for (int c = 0; c < 512; c += 50) events.push_back("Position " + std::to_string(c));
+        events.push_back("Repaint after " + std::to_string(canvasCalls) + " calls");
+    }
+};
+
+TEST_F(ImplicitTest, EveryPixelMatchingDrawsEveryTwelfthRowAndAsksAfterEveryTenthPass) {
+    Draw("y", "y");
+
+    std::vector<Call> expectedCalls{Pen(kRed)};
+    std::vector<std::string> expectedEvents{"Position 0", "Max 512"};
+    for (int pass = 1; pass <= 30; ++pass) {
+        if (pass <= 29) {  // pass 30 starts at row 360 and tests nothing
+            expectedCalls.push_back(Move(0, 12 * pass));
+            for (int c = 1; c < 512; ++c) expectedCalls.push_back(Line(c, 12 * pass));
+        }
+        ExpectPass(expectedEvents, expectedCalls.size());
+        if (pass % 10 == 0) expectedEvents.push_back(Question(pass));
+    }
+    EXPECT_EQ(canvas.calls, expectedCalls);
+    EXPECT_EQ(host.events, expectedEvents);
+}
+
+TEST_F(ImplicitTest, AnsweringNoEndsTheScanAtOnce) {
+    host.answerNoAtPass = 10;
+    Draw("y", "y");
+    EXPECT_EQ(canvas.calls.size(), 1u + 10 * 512);
+    EXPECT_EQ(canvas.calls.back(), Line(511, 120));
+    EXPECT_EQ(host.Repaints(), 10);
+    EXPECT_EQ(host.events.back(), Question(10));
+}
+
+TEST_F(ImplicitTest, NoMatchingPixelEndsAfterOnePassWithoutAQuestion) {
+    Draw("x*x+y*y", "100");
+    std::vector<std::string> expectedEvents{"Position 0", "Max 512"};
+    ExpectPass(expectedEvents, 1);
+    EXPECT_EQ(canvas.calls, std::vector<Call>{Pen(kRed)});
+    EXPECT_EQ(host.events, expectedEvents);
+}
+
+TEST_F(ImplicitTest, DifferenceMustBeBelowTheTolerance) {
+    struct Case {
+        std::string left;
+        std::string right;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"0.009", "0", false},
+        {"0", "0.009", false},
+        {"0.0089", "0", true},
+        {"0", "0.0089", true},
+        {"exp(710)", "exp(710)", false},  // infinite minus infinite is not a number, so no point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left + " = " + c.right);
+        canvas.calls.clear();
+        host.events.clear();
+        Draw(c.left, c.right);
+        EXPECT_EQ(canvas.PenCalls().empty(), !c.matches);
+    }
+}
+
+TEST_F(ImplicitTest, PointsMoreThanOneHundredRowsApartAreNotJoined) {
+    struct Case {
+        std::string right;
+        std::vector<Call> calls;
+    };
+    // The steep line y = k*x crosses columns 255, 256 and 257 only, k rows apart.
+    const Case cases[] = {
+        {"100*x", {Pen(kRed), Move(255, 279), Line(256, 179), Line(257, 79)}},
+        {"101*x", {Pen(kRed), Move(255, 280), Move(256, 179), Move(257, 78)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        canvas.calls.clear();
+        Draw("y+0", c.right);
+        EXPECT_EQ(canvas.calls, c.calls);
+    }
+}
+
+TEST_F(ImplicitTest, PointsMoreThanOneHundredColumnsApartAreNotJoined) {
+    struct Case {
+        std::string right;
+        Call gapEnd;
+    };
+    // Zero (a point at row 179) where |x - shift| >= 0.5, below the picture in between; the
+    // mismatching columns leave the pen down.
+    const Case cases[] = {
+        {"1000*(abs(x)-0.5-abs(abs(x)-0.5))", Line(306, 179)},              // 206 to 306
+        {"1000*(abs(x-0.005)-0.5-abs(abs(x-0.005)-0.5))", Move(307, 179)},  // 206 to 307
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        canvas.calls.clear();
+        Draw("y+0", c.right);
+        const std::vector<Call> pen = canvas.PenCalls();
+        ASSERT_FALSE(pen.empty());
+        EXPECT_EQ(pen.front(), Move(0, 179));
+        for (const Call& call : pen) {
+            SCOPED_TRACE(testing::PrintToString(call));
+            EXPECT_EQ(call.Point().Y, 179);
+            if (call.Point().X == c.gapEnd.Point().X) {
+                EXPECT_EQ(call, c.gapEnd);
+            } else if (call.Point().X != 0) {
+                EXPECT_EQ(call.name, "LineTo");
+            }
+        }
+        EXPECT_EQ(std::count(pen.begin(), pen.end(), Line(206, 179)), 1);
+        EXPECT_EQ(std::count(pen.begin(), pen.end(), c.gapEnd), 1);
+    }
+}
+
+TEST_F(ImplicitTest, HyperbolaBranchesAreNeverJoined) {
+    Draw("x*y", "1");
+    const std::vector<Call> pen = canvas.PenCalls();
+    int left = 0;
+    int right = 0;
+    TPoint from{};
+    for (const Call& call : pen) {
+        const TPoint to = call.Point();
+        (to.X < 256 ? left : right) += 1;
+        if (call.name == "LineTo") {
+            EXPECT_EQ(from.X < 256, to.X < 256) << from.X << "," << from.Y << " to " << to.X << "," << to.Y;
+        }
+        from = to;
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_GT(right, 50);
+}
+
+TEST_F(ImplicitTest, ScanEndsOnceEveryColumnHasAtMostNineRowsLeft) {
+    struct Case {
+        std::string right;
+        int passes;
+    };
+    const Case cases[] = {
+        {"~1.70", 1},  // points on row 349: 9 rows left
+        {"~1.69", 2},  // points on row 348: 10 rows left, a second pass finds nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        host.events.clear();
+        canvas.calls.clear();
+        Draw("y+0", c.right);
+        EXPECT_EQ(canvas.PenCalls().size(), 512u);
+        EXPECT_EQ(host.Repaints(), c.passes);
+    }
+}
+
+}  // namespace
