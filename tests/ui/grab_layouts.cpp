@@ -1,0 +1,54 @@
+// Renders the main window in each layout into PNG files: calculator.png, function.png, mini.png.
+// Usage: vextorin_grab_layouts <output folder>; as a test it also checks the pictures' sizes.
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+
+#include "ui/ErrorBox.h"
+#include "ui/StartUp.h"
+
+namespace {
+
+bool Grab(TForm1& form, const QDir& folder, const char* name, QSize expectedClientSize) {
+    QCoreApplication::processEvents();
+    const QPixmap picture = form.grab();
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (picture.size() != expectedClientSize) {
+        std::fprintf(stderr, "%s: %dx%d, expected %dx%d\n", name, picture.width(), picture.height(),
+                     expectedClientSize.width(), expectedClientSize.height());
+        return false;
+    }
+    if (!picture.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    VextorinApplication app(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    QDir().mkpath(folder.path());
+
+    ApplicationWindows windows = CreateApplicationWindows();
+    TForm1& form = *windows.Form1;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+
+    auto click = [&](const char* name) {
+        QTest::mouseClick(form.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    bool ok = Grab(form, folder, "calculator.png", {251, 456});
+    click("BitBtn6");
+    ok &= Grab(form, folder, "function.png", {783, 456});
+    click("BitBtn5");
+    click("BitBtn2");
+    ok &= Grab(form, folder, "mini.png", {251, 84});
+    std::printf("%d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
+    return ok ? 0 : 1;
+}

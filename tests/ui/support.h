@@ -1,0 +1,63 @@
+// Shared pieces of the window tests: a fresh main window per test, controls by name, a recorder
+// that stands in for the message boxes, and a main() with the application's error handling.
+#pragma once
+
+#include <QLineEdit>
+#include <QList>
+#include <QTest>
+
+#include <memory>
+
+#include "ui/ErrorBox.h"
+#include "ui/StartUp.h"
+
+/// One box that a presenter was asked to show.
+struct ShownBox {
+    QWidget* parent;
+    QString caption;
+    QString text;
+};
+
+/// Records the error boxes instead of showing them, for as long as it lives.
+class ErrorBoxRecorder {
+public:
+    ErrorBoxRecorder() {
+        SetErrorPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
+            boxes.append({parent, caption, text});
+        });
+    }
+    ~ErrorBoxRecorder() { SetErrorPresenter({}); }
+
+    QList<ShownBox> boxes;
+};
+
+/// The program's windows, the main one shown and active, as after start-up.
+class WindowFixture {
+public:
+    WindowFixture() : windows(CreateApplicationWindows()) {
+        form().show();
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+    }
+
+    TForm1& form() { return *windows.Form1; }
+
+    template <typename Widget = QWidget>
+    Widget* control(const char* name) {
+        auto* widget = form().findChild<Widget*>(QString::fromUtf8(name));
+        if (widget == nullptr) qFatal("no control %s", name);
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    ApplicationWindows windows;
+};
+
+/// A test main that runs the tests inside the program's own application class.
+#define VEXTORIN_UI_TEST_MAIN(TestClass)            \
+    int main(int argc, char** argv) {               \
+        VextorinApplication app(argc, argv);        \
+        TestClass test;                             \
+        return QTest::qExec(&test, argc, argv);     \
+    }

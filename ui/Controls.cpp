@@ -1,0 +1,160 @@
+// The small widgets the windows are built from: keypad buttons, edit boxes, status lines, shapes,
+// the resize strip and the plot picture.
+#include "ui/Controls.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
+    setText(caption);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void SpeedButton::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved(this);
+    QToolButton::mouseMoveEvent(event);
+}
+
+void EditBox::focusInEvent(QFocusEvent* event) {
+    const int caret = cursorPosition();
+    QLineEdit::focusInEvent(event);
+    // QLineEdit selects everything on Tab focus; these boxes keep the caret where it was.
+    if (hasSelectedText()) {
+        deselect();
+        setCursorPosition(caret);
+    }
+    emit entered();
+}
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setIndent(2);
+    setTextFormat(Qt::PlainText);
+}
+
+PanelStatusBar::PanelStatusBar(const QVector<int>& widths, QWidget* parent) : QFrame(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+    for (int i = 0; i < widths.size(); ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        if (i + 1 < widths.size()) {
+            panel->setFixedWidth(widths[i]);
+            layout->addWidget(panel);
+        } else {
+            layout->addWidget(panel, 1);
+        }
+        m_panels.append(panel);
+    }
+}
+
+QString PanelStatusBar::PanelText(int index) const {
+    return m_panels.at(index)->text();
+}
+
+void PanelStatusBar::SetPanelText(int index, const QString& text) {
+    m_panels.at(index)->setText(text);
+}
+
+ShapeLine::ShapeLine(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeLine::SetPenColor(const QColor& color) {
+    m_penColor = color;
+    update();
+}
+
+void ShapeLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QPen pen(m_penColor, 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    if (width() >= height()) {
+        painter.drawLine(0, 0, width() - 1, 0);
+    } else {
+        painter.drawLine(0, 0, 0, height() - 1);
+    }
+}
+
+PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {}
+
+void PictureControl::SetPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+}
+
+void PictureControl::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull()) return;
+    QPainter painter(this);
+    const QSize size = m_picture.deviceIndependentSize().toSize();
+    painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, m_picture);
+}
+
+void PictureControl::mousePressEvent(QMouseEvent* event) {
+    if (onMouseDown) onMouseDown(event);
+}
+
+void PictureControl::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouseMove) onMouseMove(event);
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (onMouseUp) onMouseUp(event);
+}
+
+void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (onDoubleClick) onDoubleClick(event);
+}
+
+PlotPicture::PlotPicture(int width, int height, QWidget* parent)
+    : PictureControl(parent), m_canvas(std::make_unique<QImageCanvas>(width, height)) {
+    setFixedSize(width, height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_canvas->SetChangedCallback([this] { update(); });
+}
+
+void PlotPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Drawn into the logical rectangle: on a high-density screen the picture is scaled, its
+    // pixel grid stays 512 × 358.
+    painter.drawImage(QRect(0, 0, Image().width(), Image().height()), Image());
+}
+
+KeypadPanel::KeypadPanel(QPoint origin, int columns, int rows, int cellWidth, int cellHeight,
+                         QWidget* parent)
+    : QFrame(parent),
+      m_origin(origin),
+      m_columns(columns),
+      m_rows(rows),
+      m_cellWidth(cellWidth),
+      m_cellHeight(cellHeight) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+}
+
+QPoint KeypadPanel::CellPosition(int column, int row) const {
+    return m_origin + QPoint(1 + column * (m_cellWidth + 1), 1 + row * (m_cellHeight + 1));
+}
+
+void KeypadPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0, 128, 128));
+    const int right = m_origin.x() + m_columns * (m_cellWidth + 1);
+    const int bottom = m_origin.y() + m_rows * (m_cellHeight + 1);
+    for (int column = 0; column <= m_columns; ++column) {
+        const int x = m_origin.x() + column * (m_cellWidth + 1);
+        painter.drawLine(x, m_origin.y(), x, bottom);
+    }
+    for (int row = 0; row <= m_rows; ++row) {
+        const int y = m_origin.y() + row * (m_cellHeight + 1);
+        painter.drawLine(m_origin.x(), y, right, y);
+    }
+}

@@ -1,0 +1,103 @@
+// The application's error box and the maths library's range-error box, with replaceable
+// presenters so that tests can observe them without a blocking dialog.
+#include "ui/ErrorBox.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+#include <exception>
+#include <mutex>
+
+#include "engine/engine.h"
+
+namespace {
+
+QPointer<QWidget> g_dialogOwner;
+BoxPresenter g_errorPresenter;
+std::mutex g_rangePresenterMutex;
+BoxPresenter g_rangePresenter;
+
+void ShowCritical(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox::critical(parent, caption, text);
+}
+
+}  // namespace
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void SetDialogOwner(QWidget* owner) {
+    g_dialogOwner = owner;
+}
+
+QWidget* DialogOwner() {
+    return g_dialogOwner.data();
+}
+
+void SetErrorPresenter(BoxPresenter presenter) {
+    g_errorPresenter = std::move(presenter);
+}
+
+void ShowErrorBox(const QString& message) {
+    const QString caption = QGuiApplication::applicationDisplayName();
+    const QString text = ErrorBoxText(message);
+    if (g_errorPresenter) {
+        g_errorPresenter(DialogOwner(), caption, text);
+    } else {
+        ShowCritical(DialogOwner(), caption, text);
+    }
+}
+
+void SetRangeErrorPresenter(BoxPresenter presenter) {
+    std::lock_guard lock(g_rangePresenterMutex);
+    g_rangePresenter = std::move(presenter);
+}
+
+void ShowRangeErrorBox(std::string_view function) {
+    const QString text = QStringLiteral("%1: OVERFLOW error")
+                             .arg(QString::fromUtf8(function.data(), qsizetype(function.size())));
+    auto show = [text] {
+        const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        BoxPresenter presenter;
+        {
+            std::lock_guard lock(g_rangePresenterMutex);
+            presenter = g_rangePresenter;
+        }
+        if (presenter) {
+            presenter(DialogOwner(), caption, text);
+        } else {
+            ShowCritical(DialogOwner(), caption, text);
+        }
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread()) {
+        show();
+    } else {
+        QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+    }
+}
+
+void InstallRangeErrorBox() {
+    SetRangeErrorReporter([](std::string_view function) { ShowRangeErrorBox(function); });
+}
+
+VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The title shows in box captions through applicationDisplayName(); a display name of its
+    // own would also be appended to the other windows' captions on X11.
+    setApplicationName(QStringLiteral("Vextorin"));
+}
+
+bool VextorinApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+// The one font table: the design's font names mapped to the Debian fonts that stand in for them.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+/// The installed family that renders the design font `designName` ("宋体", "Arial", "MS Sans Serif",
+/// "MS Serif", "Lucida Handwriting"); an unknown name maps to the CJK family.
+QString FontFamilyFor(const QString& designName);
+
+/// A font for the design font `designName` at `pixelSize`, with the CJK family as fallback for
+/// the Chinese characters that the Latin families lack.
+QFont DesignFont(const QString& designName, int pixelSize, bool bold = false);

@@ -1,0 +1,19 @@
+// The help line's table: key caption to the one-line help shown in the keypad's status line.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+/// One row of the help table.
+struct HelpText {
+    const char* caption;
+    const char* text;
+};
+
+/// The 39 rows, in table order.
+std::span<const HelpText> HelpTexts();
+
+/// The help for a key caption, compared exactly (case-sensitive); nothing for other captions.
+std::optional<QString> HelpTextFor(const QString& caption);

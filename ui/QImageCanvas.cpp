@@ -1,0 +1,121 @@
+// The plot core's canvas drawn into a QImage: 1-pixel aliased pen, brush, current position.
+#include "ui/QImageCanvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ui/Fonts.h"
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+QPen OnePixelPen(TColor color) {
+    QPen pen(ToQColor(color));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+QColor ToQColor(TColor color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QImageCanvas::QImageCanvas(int width, int height)
+    : m_image(width, height, QImage::Format_RGB32), m_font(DesignFont("MS Sans Serif", 11)) {
+    m_image.fill(Qt::white);
+    // Labels are drawn aliased like the lines: pure black on the brush colour.
+    m_font.setStyleStrategy(QFont::NoAntialias);
+}
+
+void QImageCanvas::Changed() {
+    if (m_changed) m_changed();
+}
+
+void QImageCanvas::MoveTo(int x, int y) {
+    m_position = {x, y};
+}
+
+// A Bresenham line written pixel by pixel: QPainter::drawLine paints both end points, and the
+// canvas must leave the end point out. Only the steps whose major coordinate falls inside the
+// picture are visited, so a line to a far-away point costs no more than one across the picture.
+void QImageCanvas::LineTo(int x, int y) {
+    const std::int64_t x0 = m_position.X, y0 = m_position.Y;
+    const std::int64_t dx = std::int64_t(x) - x0, dy = std::int64_t(y) - y0;
+    m_position = {x, y};
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const std::int64_t steps = std::llabs(major);
+    if (steps == 0) return;
+    const std::int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    const std::int64_t majorLimit = xMajor ? Width() : Height();
+    const std::int64_t majorSign = major > 0 ? 1 : -1, minorSign = minor >= 0 ? 1 : -1;
+
+    // Steps i with 0 <= majorStart + i * majorSign < majorLimit.
+    std::int64_t first = majorSign > 0 ? -majorStart : majorStart - (majorLimit - 1);
+    std::int64_t last = majorSign > 0 ? majorLimit - 1 - majorStart : majorStart;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, steps - 1);
+
+    const QRgb rgb = ToQColor(m_penColor).rgb();
+    for (std::int64_t i = first; i <= last; ++i) {
+        // Nearest minor coordinate, halves rounded away from the start.
+        const Wide offset = (Wide(2) * i * std::llabs(minor) + steps) / (Wide(2) * steps);
+        const std::int64_t px = majorStart + i * majorSign;
+        const Wide py = Wide(minorStart) + offset * minorSign;
+        const Wide column = xMajor ? Wide(px) : py, row = xMajor ? py : Wide(px);
+        if (column >= 0 && column < Width() && row >= 0 && row < Height()) {
+            m_image.setPixel(int(column), int(row), rgb);
+        }
+    }
+    Changed();
+}
+
+void QImageCanvas::Polygon(std::span<const TPoint> points) {
+    QPolygon polygon;
+    for (const TPoint& point : points) polygon << QPoint(point.X, point.Y);
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(OnePixelPen(m_penColor));
+    painter.setBrush(ToQColor(m_brushColor));
+    painter.drawPolygon(polygon);
+    painter.end();
+    Changed();
+}
+
+void QImageCanvas::Ellipse(int left, int top, int right, int bottom) {
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(OnePixelPen(m_penColor));
+    painter.setBrush(ToQColor(m_brushColor));
+    // An aliased 1-pixel outline of QRect(x, y, w, h) covers w + 1 columns: the box's right
+    // and bottom edges stay outside, as with FillRect.
+    painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    painter.end();
+    Changed();
+}
+
+void QImageCanvas::FillRect(int left, int top, int right, int bottom) {
+    QPainter painter(&m_image);
+    painter.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(m_brushColor));
+    painter.end();
+    Changed();
+}
+
+void QImageCanvas::TextOut(int x, int y, std::string_view text) {
+    const QString string = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QPainter painter(&m_image);
+    painter.setFont(m_font);
+    const QFontMetrics metrics(m_font);
+    const QRect box(x, y, metrics.horizontalAdvance(string), metrics.height());
+    painter.fillRect(box, ToQColor(m_brushColor));
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, string);
+    painter.end();
+    Changed();
+}

@@ -1,0 +1,51 @@
+// The plot core's canvas drawn into a QImage: 1-pixel aliased pen, brush, current position.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+
+#include <functional>
+
+#include "plot/Canvas.h"
+
+/// Converts 0x00BBGGRR to a QColor.
+QColor ToQColor(TColor color);
+
+/// A Canvas over a QImage of fixed size in Format_RGB32; every drawing call reports a change.
+class QImageCanvas : public Canvas {
+public:
+    /// A white picture of width × height pixels.
+    QImageCanvas(int width, int height);
+
+    int Width() const override { return m_image.width(); }
+    int Height() const override { return m_image.height(); }
+
+    void SetPenColor(TColor color) override { m_penColor = color; }
+    TColor PenColor() const override { return m_penColor; }
+    void SetBrushColor(TColor color) override { m_brushColor = color; }
+    TColor BrushColor() const override { return m_brushColor; }
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+    void TextOut(int x, int y, std::string_view text) override;
+
+    /// The picture as drawn so far.
+    const QImage& Image() const { return m_image; }
+    /// The current position that MoveTo and LineTo leave.
+    TPoint PenPosition() const { return m_position; }
+    /// Called after every drawing call, e.g. to schedule a repaint.
+    void SetChangedCallback(std::function<void()> changed) { m_changed = std::move(changed); }
+
+private:
+    void Changed();
+
+    QImage m_image;
+    QFont m_font;
+    TColor m_penColor = kBlack;
+    TColor m_brushColor = kWhite;
+    TPoint m_position;
+    std::function<void()> m_changed;
+};

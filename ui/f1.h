@@ -1,0 +1,144 @@
+// TForm1, the main window: display, mode buttons, keypad pages, digit pad, plot panel and strip.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class EditBox;
+class KeypadPanel;
+class PanelStatusBar;
+class PictureControl;
+class PlotPicture;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class ShapeLine;
+class SpeedButton;
+class StatusLine;
+class TForm2;
+class TFormVersionInfo;
+
+/// The main window. Sizes the program sets are outer sizes of a frame that adds 8 pixels to the
+/// width and 26 to the height; the client area is always the outer size less that frame.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrameWidth = 8;
+    static constexpr int kFrameHeight = 26;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// The about and version windows that N1Click and N3Click show.
+    void SetHelpWindows(TForm2* about, TFormVersionInfo* versionInfo);
+
+    /// Requests an outer size; the width passes the width rule first.
+    void SetOuterSize(int outerWidth, int outerHeight);
+    int OuterWidth() const { return width() + kFrameWidth; }
+    int OuterHeight() const { return height() + kFrameHeight; }
+    bool IsAlwaysOnTop() const;
+
+    /// The edit box that keypad keys type into.
+    EditBox* CurrentEdit() const;
+
+    /// The width rule: below 270 becomes 259, above 770 becomes 791; the height is untouched.
+    static bool FormCanResize(int& newWidth, int& newHeight);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void FormKeyDown(Qt::KeyboardModifiers shift);
+    void FormKeyUp(Qt::KeyboardModifiers shift);
+
+    void Image1MouseDown(QMouseEvent* event);
+    void Image1MouseMove(QMouseEvent* event);
+    void Image1MouseUp(QMouseEvent* event);
+    void Image1DblClick(QMouseEvent* event);
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+
+    void PageControl1Change();
+    void EditEnter(EditBox* edit);
+    void N1Click();
+    void N3Click();
+
+    void SpeedButtonClick(SpeedButton* sender);
+    void SpeedButton30Click();
+    void SpeedButton45Click();
+    void Edit1KeyPress(int key);
+    void SpeedButtonMouseMove(SpeedButton* sender);
+
+    void CreateDisplay();
+    void CreateModeButtons();
+    void CreatePages();
+    void CreateDigitPad();
+    void CreatePlotPanel();
+    void CreateToolBars();
+    void ApplyClientSize(int outerWidth, int outerHeight);
+    void LayoutRightAligned();
+    void FocusCurrentEdit(bool caretToEnd);
+    void SetAlwaysOnTop(bool onTop);
+
+    // Controls, by their design names.
+    PictureControl* Image1 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QFrame* ControlBar1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    EditBox* Edit2 = nullptr;
+    QLabel* Label6 = nullptr;
+    EditBox* Edit3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    PlotPicture* Image2 = nullptr;
+    ShapeLine* Shape37 = nullptr;
+    ShapeLine* Shape38 = nullptr;
+    PanelStatusBar* StatusBar2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    KeypadPanel* Panel3 = nullptr;
+    StatusLine* StatusBar1 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    EditBox* Edit1 = nullptr;
+    QLabel* Label1 = nullptr;
+    SpeedButton* SpeedButton29 = nullptr;
+    SpeedButton* SpeedButton45 = nullptr;
+    SpeedButton* SpeedButton46 = nullptr;
+    QMenu* F1 = nullptr;
+    QMenu* G1 = nullptr;
+    QMenu* H1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    QPointer<TForm2> m_about;
+    QPointer<TFormVersionInfo> m_versionInfo;
+
+    // Shared state of the handlers.
+    QPointer<EditBox> m_currentEdit;
+    bool m_stripDragging = false;
+    bool m_skipStripMove = false;
+    int m_stripGrabOffset = 0;
+};

@@ -1,0 +1,17 @@
+// The program entry: the application, its windows and the event loop.
+#include <exception>
+
+#include "ui/ErrorBox.h"
+#include "ui/StartUp.h"
+
+int main(int argc, char** argv) {
+    VextorinApplication app(argc, argv);
+    try {
+        ApplicationWindows windows = CreateApplicationWindows();
+        windows.Form1->show();
+        app.exec();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,270 @@
+// Draws the program's pictures into a folder: run once and commit the output with this file.
+// Usage: vextorin_make_pictures <output folder>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_folder;
+
+bool Save(const QImage& image, const QString& name, const char* format = "PNG", int quality = -1) {
+    const QString path = QDir(g_folder).filePath(name);
+    if (!image.save(path, format, quality)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QImage Draw(int width, int height, const std::function<void(QPainter&)>& paint,
+            bool transparent = true) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(transparent ? Qt::transparent : Qt::white);
+    QPainter painter(&image);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+void WindowIcon(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 64, 96), 1.5));
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRoundedRect(QRectF(2.5, 1.5, 27, 29), 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 5.5, 19, 8));
+    QPainterPath wave;
+    for (int i = 0; i <= 18; ++i) {
+        const double x = 7 + i, y = 9.5 - 3 * std::sin(i * 3.14159 / 9);
+        i == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 255), 1.2));
+    p.drawPath(wave);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 240, 240));
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            p.drawRect(QRectF(6.5 + column * 5, 16.5 + row * 4.5, 4, 3.5));
+        }
+    }
+}
+
+void Grip(QPainter& p) {
+    p.fillRect(0, 0, 16, 600, QColor(212, 208, 200));
+    // Raised dots down the middle columns, which the 7-pixel strip shows.
+    for (int y = 240; y < 360; y += 4) {
+        p.fillRect(7, y, 2, 2, Qt::white);
+        p.fillRect(8, y + 1, 2, 2, QColor(128, 128, 128));
+    }
+}
+
+void Sine(QPainter& p) {
+    p.setPen(QColor(0, 0, 200));
+    const QPoint points[] = {{0, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 4}, {5, 6},
+                             {6, 8}, {7, 8}, {8, 7}, {9, 5}};
+    p.drawPolyline(points, 10);
+    p.setPen(QColor(96, 96, 96));
+    p.drawLine(0, 9, 9, 9);
+}
+
+void Grid(QPainter& p) {
+    p.setPen(QColor(0, 128, 128));
+    p.drawRect(0, 0, 9, 9);
+    p.drawLine(3, 0, 3, 9);
+    p.drawLine(6, 0, 6, 9);
+    p.drawLine(0, 3, 9, 3);
+    p.drawLine(0, 6, 9, 6);
+}
+
+void Pin(QPainter& p, bool pushed) {
+    p.setPen(QColor(128, 0, 0));
+    p.setBrush(QColor(220, 40, 40));
+    if (pushed) {
+        p.drawEllipse(2, 0, 5, 5);
+        p.setPen(QColor(64, 64, 64));
+        p.drawLine(4, 6, 4, 9);
+    } else {
+        p.drawEllipse(0, 2, 5, 5);
+        p.setPen(QColor(64, 64, 64));
+        p.drawLine(6, 4, 9, 4);
+    }
+}
+
+void Mini(QPainter& p) {
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 9, 9);
+    p.fillRect(2, 6, 6, 2, Qt::black);
+}
+
+void Restore(QPainter& p) {
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 9, 9);
+    p.fillRect(1, 1, 8, 2, QColor(0, 0, 128));
+}
+
+void Hand(QPainter& p, bool grabbing) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    if (!grabbing) {
+        // An index finger pointing up from a fist; the tip is the hot spot (11, 2).
+        p.drawRect(10, 2, 3, 12);
+        p.drawRect(13, 10, 3, 6);
+        p.drawRect(16, 11, 3, 5);
+        p.drawRect(19, 12, 3, 5);
+        p.drawPolygon(QPolygon({{7, 15}, {10, 14}, {22, 14}, {22, 23}, {19, 27}, {10, 27}, {7, 21}}));
+    } else {
+        // A closed fist with arrows to both sides: the strip follows the pointer.
+        p.drawPolygon(QPolygon({{7, 8}, {18, 8}, {20, 10}, {20, 20}, {16, 24}, {9, 24}, {7, 20}}));
+        p.drawLine(10, 8, 10, 13);
+        p.drawLine(13, 8, 13, 13);
+        p.drawLine(16, 8, 16, 13);
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygon({{0, 16}, {4, 12}, {4, 20}}));
+        p.drawPolygon(QPolygon({{27, 16}, {23, 12}, {23, 20}}));
+    }
+}
+
+void Swatch(QPainter& p, const QColor& colour) {
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(colour);
+    p.drawRect(2, 2, 11, 11);
+}
+
+void Magnifier(QPainter& p, bool plus) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(220, 240, 255));
+    p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    p.setPen(QPen(QColor(120, 70, 20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    p.setPen(QPen(Qt::black, 1.4));
+    p.drawLine(QPointF(4, 6), QPointF(8, 6));
+    if (plus) p.drawLine(QPointF(6, 4), QPointF(6, 8));
+}
+
+void LetterR(QPainter& p) {
+    p.setPen(QPen(QColor(0, 96, 0), 2));
+    p.drawLine(4, 2, 4, 14);
+    p.drawLine(4, 2, 9, 2);
+    p.drawLine(9, 2, 11, 4);
+    p.drawLine(11, 4, 11, 6);
+    p.drawLine(11, 6, 9, 8);
+    p.drawLine(9, 8, 4, 8);
+    p.drawLine(7, 8, 12, 14);
+}
+
+void DoubleArrow(QPainter& p) {
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.drawLine(3, 8, 12, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawPolygon(QPolygon({{0, 8}, {5, 3}, {5, 13}}));
+    p.drawPolygon(QPolygon({{15, 8}, {10, 3}, {10, 13}}));
+}
+
+void AboutPicture(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 390);
+    sky.setColorAt(0, QColor(8, 40, 72));
+    sky.setColorAt(1, QColor(0, 110, 120));
+    p.fillRect(0, 0, 471, 390, sky);
+    // A faint grid and two axes, then three curves of different colours.
+    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    for (int x = 15; x < 471; x += 30) p.drawLine(x, 0, x, 390);
+    for (int y = 15; y < 390; y += 30) p.drawLine(0, y, 471, y);
+    p.setPen(QPen(QColor(255, 255, 255, 140), 1.5));
+    p.drawLine(0, 225, 471, 225);
+    p.drawLine(105, 0, 105, 390);
+    const struct {
+        QColor colour;
+        std::function<double(double)> f;
+    } curves[] = {
+        {QColor(255, 220, 80), [](double x) { return std::sin(x); }},
+        {QColor(120, 255, 160), [](double x) { return 0.5 * std::cos(2 * x) + 0.3; }},
+        {QColor(255, 120, 200), [](double x) { return std::exp(-x * x / 8) * 1.6 - 0.4; }},
+    };
+    for (const auto& curve : curves) {
+        QPainterPath path;
+        for (int column = 0; column <= 471; ++column) {
+            const double x = (column - 105) / 45.0;
+            const QPointF point(column, 225 - 60 * curve.f(x));
+            column == 0 ? path.moveTo(point) : path.lineTo(point);
+        }
+        p.setPen(QPen(curve.colour, 2.5));
+        p.drawPath(path);
+    }
+    QRadialGradient glow(330, 95, 140);
+    glow.setColorAt(0, QColor(255, 255, 255, 60));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(0, 0, 471, 390, glow);
+
+    QFont title(QStringLiteral("Liberation Sans"));
+    title.setPixelSize(52);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(0, 0, 0, 90));
+    p.drawText(QRect(183, 43, 280, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vextorin"));
+    p.setPen(Qt::white);
+    p.drawText(QRect(180, 40, 280, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vextorin"));
+    QFont subtitle(QStringLiteral("WenQuanYi Micro Hei"));
+    subtitle.setPixelSize(20);
+    p.setFont(subtitle);
+    p.drawText(QRect(184, 108, 280, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("科学计算器 · 函数绘图"));
+    QFont version(QStringLiteral("Liberation Sans"));
+    version.setPixelSize(16);
+    p.setFont(version);
+    p.setPen(QColor(220, 240, 240));
+    p.drawText(QRect(0, 340, 455, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Version 1.21"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+
+    bool ok = Save(Draw(32, 32, WindowIcon), "icon.png");
+    ok &= Save(Draw(16, 600, Grip, false), "grip.png");
+    ok &= Save(Draw(10, 10, Sine), "fun.png");
+    ok &= Save(Draw(10, 10, Grid), "calc.png");
+    ok &= Save(Draw(10, 10, [](QPainter& p) { Pin(p, true); }), "pinned.png");
+    ok &= Save(Draw(10, 10, [](QPainter& p) { Pin(p, false); }), "pin.png");
+    ok &= Save(Draw(10, 10, Mini), "mini.png");
+    ok &= Save(Draw(10, 10, Restore), "restore.png");
+    ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, false); }), "hand1.png");
+    ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, true); }), "hand2.png");
+
+    // The ten curve colours, in the order of the colour menu.
+    const QColor swatches[] = {{0, 0, 255},   {0, 0, 0},     {0, 128, 128}, {0, 128, 0},
+                               {128, 0, 0},   {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                               {255, 0, 255}, {0, 255, 255}};
+    for (int i = 0; i < 10; ++i) {
+        ok &= Save(Draw(16, 16, [&](QPainter& p) { Swatch(p, swatches[i]); }),
+                   QStringLiteral("imagelist%1.png").arg(i, 2, 10, QChar(u'0')));
+    }
+    ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, true); }), "imagelist10.png");
+    ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, false); }), "imagelist11.png");
+    ok &= Save(Draw(16, 16, LetterR), "imagelist12.png");
+    ok &= Save(Draw(16, 16, DoubleArrow), "imagelist13.png");
+    ok &= Save(Draw(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32),
+               "about.jpg", "JPEG", 90);
+    return ok ? 0 : 1;
+}
