@@ -92,7 +92,8 @@ void Native(benchmark::State& state, const Formula& f) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
 }
 
-// Keeps the console output and collects each run's evaluations per second.
+// Keeps the console output and collects each benchmark's evaluations per second: the median of
+// its repetitions when there are several, else its one run.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> rates;
@@ -100,7 +101,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            const std::string name = run.run_name.str();
+            if (run.aggregate_name == "median" || (run.aggregate_name.empty() && !rates.contains(name)))
+                rates[name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -114,14 +118,21 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("muparser/") + f.name).c_str(), MuParser, f);
         benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
     }
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five interleaved repetitions of each, so that a busy machine shifts
+    // every contender alike, and the median of each.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true",
+                aggregates = "--benchmark_display_aggregates_only=true", minTime = "--benchmark_min_time=0.2";
+    if (argc == 1) args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-3s %-34s %14s %14s %14s %10s %10s\n", "", "formula", "ours/s", "muparser/s", "native/s",
                 "ours/mup", "ours/nat");
     double logSum = 0;
-    int count = 0;
+    int formulas = 0;
     for (const Formula& f : kFormulas) {
         const double ours = reporter.rates[std::string("ours/") + f.name];
         const double mup = reporter.rates[std::string("muparser/") + f.name];
@@ -130,9 +141,9 @@ int main(int argc, char** argv) {
         std::printf("%-3s %-34s %14.0f %14.0f %14.0f %10.2f %10.2f\n", f.name, f.text, ours, mup, nat, ours / mup,
                     ours / nat);
         logSum += std::log(ours / mup);
-        ++count;
+        ++formulas;
     }
-    if (count > 0) std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logSum / count));
+    if (formulas > 0) std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logSum / formulas));
     benchmark::Shutdown();
     return 0;
 }

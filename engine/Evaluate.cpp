@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/Errors.h"
@@ -298,8 +299,30 @@ double RectStep(VEXTORIN_STEP_ARGS) {
 using BinaryFunction = bool (*)(double b, double a, double& result);
 
 // b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
+// The four arithmetic words have a fast path without calls, so their steps need no stack frame:
+// a finite result of a division by anything but zero or NaN is final. Anything else goes on to
+// the full rules in a separate step.
+template <BinaryFunction F>
+inline constexpr bool kHasFastPath = F == Add || F == Subtract || F == Multiply || F == Divide;
+
+template <BinaryFunction F>
+inline bool TryFast(double b, double a, double& r) {
+    if constexpr (F == Add) {
+        r = b + a;
+    } else if constexpr (F == Subtract) {
+        r = b - a;
+    } else if constexpr (F == Multiply) {
+        r = b * a;
+    } else {
+        if (a == 0.0 || std::isnan(a)) return false;
+        r = b / a;
+    }
+    return std::isfinite(r);
+}
+
+// b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
 template <BinaryFunction F, Source A>
-double Binary(VEXTORIN_STEP_ARGS) {
+[[gnu::noinline]] double BinaryInFull(VEXTORIN_STEP_ARGS) {
     double a, b;
     if constexpr (A == Source::kStack) {
         a = top;
@@ -312,13 +335,63 @@ double Binary(VEXTORIN_STEP_ARGS) {
     VEXTORIN_NEXT;
 }
 
+template <BinaryFunction F, Source A>
+double Binary(VEXTORIN_STEP_ARGS) {
+    if constexpr (kHasFastPath<F>) {
+        double result;
+        if constexpr (A == Source::kStack) {
+            if (TryFast<F>(second, top, result)) [[likely]] {
+                top = result;
+                second = *sp--;
+                VEXTORIN_NEXT;
+            }
+        } else if (TryFast<F>(top, Fetch<A>(ip, x, y), result)) [[likely]] {
+            top = result;
+            VEXTORIN_NEXT;
+        }
+    }
+    return BinaryInFull<F, A>(ip, sp, context, top, second, x, y);
+}
+
 // Both operands are leaves: pushes b op a.
 template <BinaryFunction F, Source B, Source A>
-double LeafBinary(VEXTORIN_STEP_ARGS) {
+[[gnu::noinline]] double LeafBinaryInFull(VEXTORIN_STEP_ARGS) {
     double result;
     if (!F(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) return Stop(context, Status::kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
+}
+
+template <BinaryFunction F, Source B, Source A>
+double LeafBinary(VEXTORIN_STEP_ARGS) {
+    if constexpr (kHasFastPath<F>) {
+        double result;
+        if (TryFast<F>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) [[likely]] {
+            VEXTORIN_PUSH(result);
+            VEXTORIN_NEXT;
+        }
+    }
+    return LeafBinaryInFull<F, B, A>(ip, sp, context, top, second, x, y);
+}
+
+// A leaf operation consumed at once by the operation below it: top = top outer (b inner a).
+template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
+[[gnu::noinline]] double LeafIntoTopInFull(VEXTORIN_STEP_ARGS) {
+    double inner;
+    if (!Inner(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner)) return Stop(context, Status::kFailed, top);
+    if (!Outer(top, inner, top)) return Stop(context, Status::kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
+double LeafIntoTop(VEXTORIN_STEP_ARGS) {
+    double inner, result;
+    if (TryFast<Inner>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner) && TryFast<Outer>(top, inner, result))
+        [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return LeafIntoTopInFull<Outer, Inner, B, A>(ip, sp, context, top, second, x, y);
 }
 
 #undef VEXTORIN_POP_INTO
@@ -414,6 +487,45 @@ Handler BinaryFor(Source b, Source a) {
     }
 }
 
+template <BinaryFunction Outer, BinaryFunction Inner>
+Handler LeafIntoTopFor(Source b, Source a) {
+    const auto withLeft = [a]<Source B>(std::integral_constant<Source, B>) -> Handler {
+        switch (a) {
+            case Source::kConstant: return LeafIntoTop<Outer, Inner, B, Source::kConstant>;
+            case Source::kX: return LeafIntoTop<Outer, Inner, B, Source::kX>;
+            default: return LeafIntoTop<Outer, Inner, B, Source::kY>;
+        }
+    };
+    switch (b) {
+        case Source::kConstant: return withLeft(std::integral_constant<Source, Source::kConstant>{});
+        case Source::kX: return withLeft(std::integral_constant<Source, Source::kX>{});
+        default: return withLeft(std::integral_constant<Source, Source::kY>{});
+    }
+}
+
+template <BinaryFunction Outer>
+Handler LeafIntoTopFor(std::int32_t inner, Source b, Source a) {
+    switch (inner) {
+        case opAdd: return LeafIntoTopFor<Outer, Add>(b, a);
+        case opSubtract: return LeafIntoTopFor<Outer, Subtract>(b, a);
+        case opMultiply: return LeafIntoTopFor<Outer, Multiply>(b, a);
+        case opDivide: return LeafIntoTopFor<Outer, Divide>(b, a);
+        default: return nullptr;
+    }
+}
+
+// The fused form of a leaf operation followed by a stack operation, for the four arithmetic
+// words; null for any other pair.
+Handler LeafIntoTopHandler(std::int32_t outer, std::int32_t inner, Source b, Source a) {
+    switch (outer) {
+        case opAdd: return LeafIntoTopFor<Add>(inner, b, a);
+        case opSubtract: return LeafIntoTopFor<Subtract>(inner, b, a);
+        case opMultiply: return LeafIntoTopFor<Multiply>(inner, b, a);
+        case opDivide: return LeafIntoTopFor<Divide>(inner, b, a);
+        default: return nullptr;
+    }
+}
+
 Handler BinaryHandler(std::int32_t index, Source b, Source a) {
     switch (index) {
         case opExponent: return BinaryFor<Exponent>(b, a);
@@ -460,6 +572,7 @@ public:
             m_pending.clear();
             const double constant = b.source == Source::kConstant ? b.constant : a.constant;
             Emit({BinaryHandler(index, b.source, a.source), constant});
+            m_lastLeafBinary = {index, b.source, a.source, m_code.size() - 1};
             return;
         }
         if (m_pending.size() == 2) EmitPush(TakeOldest());
@@ -467,6 +580,14 @@ public:
             const Leaf a = TakeOldest();
             Emit({BinaryHandler(index, Source::kTop, a.source), a.constant});
             return;
+        }
+        if (m_lastLeafBinary && m_lastLeafBinary->position == m_code.size() - 1) {
+            const LeafBinaryStep last = *m_lastLeafBinary;
+            if (const Handler fused = LeafIntoTopHandler(index, last.index, last.b, last.a)) {
+                m_code.back().handler = fused;
+                m_lastLeafBinary.reset();
+                return;
+            }
         }
         Emit({BinaryHandler(index, Source::kTop, Source::kStack), 0.0});
     }
@@ -501,7 +622,14 @@ private:
     }
 
     std::vector<Instruction>& m_code;
+    struct LeafBinaryStep {
+        std::int32_t index;
+        Source b, a;
+        std::size_t position;
+    };
+
     std::vector<Leaf> m_pending;
+    std::optional<LeafBinaryStep> m_lastLeafBinary;
     std::size_t m_sinceCheckpoint = 0;
 };
 

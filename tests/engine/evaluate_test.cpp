@@ -234,3 +234,67 @@ TEST(Evaluate, DeepStackBeyondTheInlineBuffer) {
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.value, 1001);
 }
+
+// Operations on x, y and constants run as combined steps; each combination keeps every rule.
+TEST(Evaluate, CombinedStepsKeepTheRules) {
+    enum Expect { kValue, kFails, kOverflow, kInvalid };
+    struct Case {
+        const char* text;
+        double x, y;
+        Expect expect;
+        double value;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"x*x+y*y", 3, 4, kValue, 25},
+        {"x*x+y*y", 1e200, 1, kOverflow, 0},     // x and x multiplied in one step
+        {"1+x*x", 1e200, 1, kOverflow, 0},       // the product feeds the sum in the same step
+        {"2*x", 1e308, 1, kOverflow, 0},
+        {"x*2", 1e308, 1, kOverflow, 0},
+        {"y-x/y", 1, 0, kFails, 0},
+        {"1/(x-y)", 2, 2, kFails, 0},
+        {"1/(x-y)", 3, 2, kValue, 1},
+        {"x/y", 1, nan, kInvalid, 0},
+        {"1-x*y", inf, 0, kInvalid, 0},
+        {"x+x", nan, 1, kValue, nan},
+        {"x-y", inf, inf, kInvalid, 0},
+        {"x-y", inf, 1, kValue, inf},            // an infinite operand is no overflow
+        {"sin(x)", 1e300, 1, kValue, nan},
+        {"~x", 2, 1, kValue, -2},
+        {"abs(y)*x", 2, -3, kValue, 6},
+        {"(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", 3, 1, kValue, 4 * 2 * 5 * 1 / 2.0},
+        {"x pow y", 2, 3, kValue, 2},            // the blank ends the text: x alone
+        {"xpowy", 2, 3, kValue, 8},
+        {"xmody", 7, 0, kFails, 0},
+        {"xEy", 2, 3, kValue, 2000},
+        {"xEy", 9, 308, kFails, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JExpress express;
+        CompileExpression(express, c.text);
+        double value = kUntouched;
+        switch (c.expect) {
+            case kValue:
+                ASSERT_TRUE(EvaluateExpression(express, value, c.x, c.y));
+                if (std::isnan(c.value))
+                    EXPECT_TRUE(std::isnan(value));
+                else
+                    EXPECT_EQ(value, c.value);
+                break;
+            case kFails:
+                EXPECT_FALSE(EvaluateExpression(express, value, c.x, c.y));
+                EXPECT_EQ(value, kUntouched);
+                break;
+            case kOverflow:
+                ExpectError<FloatOverflowError>([&] { EvaluateExpression(express, value, c.x, c.y); },
+                                                "Floating point overflow");
+                break;
+            case kInvalid:
+                ExpectError<FloatInvalidOperationError>([&] { EvaluateExpression(express, value, c.x, c.y); },
+                                                        "Invalid floating point operation");
+                break;
+        }
+    }
+}
