@@ -412,6 +412,8 @@ void TForm1::SetAlwaysOnTop(bool onTop) {
     if (visible) {
         move(position);
         show();
+        // Changing the flag re-creates the native window; the user was working in it.
+        activateWindow();
     }
 }
 

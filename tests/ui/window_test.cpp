@@ -1,0 +1,330 @@
+// The main window's frame: start state, width rule, strip, mode buttons, focus and key preview.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "support.h"
+#include "ui/Controls.h"
+#include "ui/Pictures.h"
+
+namespace {
+
+// The button of a twin pair that lies in front at the pair's spot.
+QWidget* FrontOf(QWidget* button) {
+    return button->parentWidget()->childAt(button->geometry().center());
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() {
+        SetProgramCursor(0);
+        m_fixture.reset();
+    }
+
+    void startState() {
+        TForm1& form = m_fixture->form();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vextorin"));
+        QCOMPARE(form.size(), QSize(251, 456));
+        QCOMPARE(QSize(form.OuterWidth(), form.OuterHeight()), QSize(259, 482));
+        QCOMPARE(form.pos(), QPoint(10, 49));
+        QVERIFY(form.IsAlwaysOnTop());
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+        QCOMPARE(pages->tabText(0), QStringLiteral("三角"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("常数"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("普通"));
+        auto* edit1 = m_fixture->control<EditBox>("Edit1");
+        QCOMPARE(QApplication::focusWidget(), edit1);
+        QCOMPARE(form.CurrentEdit(), edit1);
+        QVERIFY(!m_fixture->control("SpeedButton29")->isEnabled());
+        QVERIFY(!m_fixture->control("SpeedButton46")->isEnabled());
+        QCOMPARE(m_fixture->control<QLineEdit>("Edit2")->text(), QStringLiteral("y"));
+        QCOMPARE(m_fixture->control<QLabel>("StatusBar1")->text(), QString());
+        QVERIFY(!m_fixture->control("Shape37")->isVisible());
+        QVERIFY(!m_fixture->control("Shape38")->isVisible());
+        QCOMPARE(m_fixture->control<PanelStatusBar>("StatusBar2")->PanelText(0),
+                 QStringLiteral(" x = 0.15   y = 0.29"));
+        QCOMPARE(QFrontOf("BitBtn6"), m_fixture->control("BitBtn6"));
+        QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn3"));
+        QCOMPARE(QFrontOf("BitBtn2"), m_fixture->control("BitBtn2"));
+    }
+
+    void plotPictureIsBoundWithAxes() {
+        auto* image2 = m_fixture->control<PlotPicture>("Image2");
+        const QImage& image = image2->Image();
+        QCOMPARE(image.size(), QSize(512, 358));
+        QCOMPARE(image2->size(), QSize(512, 358));
+        // The frame was bound with its origin at (256, 179) and the axes drawn through it.
+        QCOMPARE(image.pixel(30, 179), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(256, 120), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(30, 100), qRgb(255, 255, 255));
+        QCOMPARE(image2->cursor().shape(), Qt::CrossCursor);
+    }
+
+    void controlsLieAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 241, 56);
+        QTest::newRow("Edit1") << "Edit1" << QRect(4, 3, 234, 28);
+        QTest::newRow("Label1") << "Label1" << QRect(4, 31, 234, 22);
+        QTest::newRow("Panel4") << "Panel4" << QRect(0, 56, 241, 35);
+        QTest::newRow("BitBtn6") << "BitBtn6" << QRect(107, 6, 40, 20);
+        QTest::newRow("BitBtn5") << "BitBtn5" << QRect(107, 6, 40, 20);
+        QTest::newRow("BitBtn3") << "BitBtn3" << QRect(152, 6, 40, 20);
+        QTest::newRow("BitBtn2") << "BitBtn2" << QRect(197, 6, 40, 20);
+        QTest::newRow("Panel2") << "Panel2" << QRect(0, 91, 241, 165);
+        QTest::newRow("Panel3") << "Panel3" << QRect(0, 256, 241, 201);
+        QTest::newRow("StatusBar1") << "StatusBar1" << QRect(1, 178, 239, 22);
+        QTest::newRow("Image1") << "Image1" << QRect(244, 0, 7, 456);
+        QTest::newRow("Panel5") << "Panel5" << QRect(244 - 531, 0, 531, 456);
+        QTest::newRow("Edit2") << "Edit2" << QRect(10, 39, 160, 26);
+        QTest::newRow("Edit3") << "Edit3" << QRect(198, 39, 227, 26);
+        QTest::newRow("Button1") << "Button1" << QRect(434, 40, 43, 23);
+        QTest::newRow("Button2") << "Button2" << QRect(483, 40, 42, 22);
+        QTest::newRow("Image2") << "Image2" << QRect(10, 71, 512, 358);
+        QTest::newRow("Shape37") << "Shape37" << QRect(10, 176, 512, 1);
+        QTest::newRow("Shape38") << "Shape38" << QRect(16, 71, 1, 358);
+        QTest::newRow("StatusBar2") << "StatusBar2" << QRect(2, 433, 527, 23);
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(379, 435, 150, 21);
+        QTest::newRow("ControlBar1") << "ControlBar1" << QRect(3, 1, 518, 30);
+        QTest::newRow("SpeedButton26") << "SpeedButton26" << QRect(13, 9, 42, 39);
+        QTest::newRow("SpeedButton29") << "SpeedButton29" << QRect(142, 9, 19, 40);
+        QTest::newRow("SpeedButton46") << "SpeedButton46" << QRect(161, 9, 23, 40);
+        QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(4, 4, 45, 26);
+    }
+
+    void controlsLieAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QCOMPARE(m_fixture->control(name.toUtf8().constData())->geometry(), geometry);
+    }
+
+    void calculatorColumnHidesThePlotPanel() {
+        // In the calculator layout the plot panel's left part lies behind the column.
+        TForm1& form = m_fixture->form();
+        QWidget* atDisplay = form.childAt(20, 20);
+        QVERIFY(atDisplay != nullptr);
+        QVERIFY(m_fixture->control("Panel1")->isAncestorOf(atDisplay) ||
+                atDisplay == m_fixture->control("Panel1"));
+    }
+
+    void widthRule_data() {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("100") << 100 << 259;
+        QTest::newRow("260 of the Min pair") << 260 << 259;
+        QTest::newRow("269") << 269 << 259;
+        QTest::newRow("270") << 270 << 270;
+        QTest::newRow("528") << 528 << 528;
+        QTest::newRow("770") << 770 << 770;
+        QTest::newRow("771") << 771 << 791;
+        QTest::newRow("2000") << 2000 << 791;
+    }
+
+    void widthRule() {
+        QFETCH(int, requested);
+        QFETCH(int, expected);
+        TForm1& form = m_fixture->form();
+        form.SetOuterSize(requested, 482);
+        QCOMPARE(form.OuterWidth(), expected);
+        QCOMPARE(form.width(), expected - 8);
+        QCOMPARE(form.OuterHeight(), 482);
+        // The strip and the plot panel stay aligned to the right edge.
+        QCOMPARE(m_fixture->control("Image1")->geometry(), QRect(expected - 8 - 7, 0, 7, 456));
+        QCOMPARE(m_fixture->control("Panel5")->x(), expected - 8 - 7 - 531);
+    }
+
+    void stripDoubleClick_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("527") << 527 << 791;
+        QTest::newRow("528") << 528 << 259;
+        QTest::newRow("791") << 791 << 259;
+        QTest::newRow("259") << 259 << 791;
+    }
+
+    void stripDoubleClick() {
+        QFETCH(int, width);
+        QFETCH(int, expected);
+        TForm1& form = m_fixture->form();
+        form.SetOuterSize(width, 482);
+        QTest::mouseDClick(m_fixture->control("Image1"), Qt::LeftButton, {}, QPoint(3, 100));
+        QCOMPARE(form.OuterWidth(), expected);
+        QCOMPARE(ProgramCursor(), 0);
+    }
+
+    void firstMoveAfterDoubleClickIsSkipped() {
+        TForm1& form = m_fixture->form();
+        QWidget* strip = m_fixture->control("Image1");
+        QTest::mouseDClick(strip, Qt::LeftButton, {}, QPoint(3, 100));
+        QCOMPARE(form.OuterWidth(), 791);
+        // A drag begun right after the double-click: its first move only clears the skip flag.
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(3, 100));
+        QTest::mouseMove(strip, QPoint(-600, 100));
+        QCOMPARE(form.OuterWidth(), 791);
+        QTest::mouseMove(strip, QPoint(-600, 100));
+        QCOMPARE(form.OuterWidth(), 259);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(-600, 100));
+    }
+
+    void stripDragFollowsThePointer_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left, inside the range") << Qt::LeftButton << 500 << 500;
+        QTest::newRow("left, 270 stays") << Qt::LeftButton << 270 << 270;
+        QTest::newRow("left, snaps to 259") << Qt::LeftButton << 269 << 259;
+        QTest::newRow("left, snaps to 791") << Qt::LeftButton << 771 << 791;
+        QTest::newRow("right button drags too") << Qt::RightButton << 640 << 640;
+    }
+
+    void stripDragFollowsThePointer() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, request);
+        QFETCH(int, expected);
+        TForm1& form = m_fixture->form();
+        QWidget* strip = m_fixture->control("Image1");
+        const int pressX = 2;
+        QTest::mousePress(strip, button, {}, QPoint(pressX, 100));
+        QCOMPARE(ProgramCursor(), 2);
+        QCOMPARE(QApplication::overrideCursor()->pixmap().cacheKey(),
+                 ScreenCursor(2).pixmap().cacheKey());
+        // Requested outer width = pointer's screen x - outer left edge + (7 - pressX + 3).
+        const int outerLeft = form.mapToGlobal(QPoint(0, 0)).x() - 4;
+        const int screenX = outerLeft + request - (7 - pressX + 3);
+        QTest::mouseMove(strip, strip->mapFromGlobal(QPoint(screenX, strip->mapToGlobal(QPoint(0, 100)).y())));
+        QCOMPARE(form.OuterWidth(), expected);
+        QCOMPARE(form.OuterHeight(), 482);
+        QTest::mouseRelease(strip, button, {}, QPoint(pressX, 100));
+        QCOMPARE(ProgramCursor(), 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        // Without a drag a move changes nothing.
+        QTest::mouseMove(strip, QPoint(3, 50));
+        QCOMPARE(form.OuterWidth(), expected);
+    }
+
+    void funThenMinThenMin() {
+        TForm1& form = m_fixture->form();
+        m_fixture->click("BitBtn6");
+        QCOMPARE(form.OuterWidth(), 791);
+        QCOMPARE(form.CurrentEdit(), m_fixture->control("Edit2"));
+        QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit2"));
+        QCOMPARE(m_fixture->control<QLineEdit>("Edit2")->cursorPosition(), 1);
+        QVERIFY(m_fixture->control("SpeedButton29")->isEnabled());
+        QCOMPARE(QFrontOf("BitBtn6"), m_fixture->control("BitBtn5"));
+
+        m_fixture->click("BitBtn2");
+        QCOMPARE(QSize(form.OuterWidth(), form.OuterHeight()), QSize(259, 110));
+        QCOMPARE(form.size(), QSize(251, 84));
+        QCOMPARE(form.CurrentEdit(), m_fixture->control("Edit1"));
+        QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit1"));
+        QCOMPARE(QFrontOf("BitBtn2"), m_fixture->control("BitBtn1"));
+
+        m_fixture->click("BitBtn1");
+        QCOMPARE(QSize(form.OuterWidth(), form.OuterHeight()), QSize(259, 482));
+        QCOMPARE(QFrontOf("BitBtn2"), m_fixture->control("BitBtn2"));
+        QCOMPARE(QFrontOf("BitBtn6"), m_fixture->control("BitBtn5"));
+        QVERIFY(m_fixture->control("SpeedButton29")->isEnabled());
+        QVERIFY(m_fixture->control("SpeedButton46")->isEnabled());
+        QCOMPARE(form.CurrentEdit(), m_fixture->control("Edit1"));
+
+        m_fixture->click("BitBtn5");
+        QCOMPARE(form.OuterWidth(), 259);
+        QVERIFY(!m_fixture->control("SpeedButton29")->isEnabled());
+        QVERIFY(!m_fixture->control("SpeedButton46")->isEnabled());
+        QCOMPARE(QFrontOf("BitBtn6"), m_fixture->control("BitBtn6"));
+    }
+
+    void topPairTogglesAlwaysOnTop() {
+        TForm1& form = m_fixture->form();
+        m_fixture->click("BitBtn3");
+        QVERIFY(!form.IsAlwaysOnTop());
+        QVERIFY(form.isVisible());
+        QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn4"));
+        QCOMPARE(form.size(), QSize(251, 456));
+        // Re-creating the native window leaves the offscreen platform without an active widget
+        // window; the focus the handler gave is the window's focus widget.
+        QCOMPARE(form.focusWidget(), m_fixture->control("Edit1"));
+        m_fixture->click("BitBtn4");
+        QVERIFY(form.IsAlwaysOnTop());
+        QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn3"));
+    }
+
+    void clickedEditBecomesCurrentAndPageSwitchGivesItTheFocus() {
+        TForm1& form = m_fixture->form();
+        m_fixture->click("BitBtn6");
+        QWidget* edit3 = m_fixture->control("Edit3");
+        QTest::mouseClick(edit3, Qt::LeftButton);
+        QCOMPARE(form.CurrentEdit(), edit3);
+        m_fixture->click("Button1");
+        m_fixture->control("Button1")->setFocus();
+        QVERIFY(QApplication::focusWidget() != edit3);
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), edit3);
+    }
+
+    void keypadKeysNeverTakeTheFocus() {
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(0);
+        m_fixture->click("SpeedButton1");
+        m_fixture->click("SpeedButton26");
+        QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit1"));
+    }
+
+    void modifierKeysColourTheGuideLines_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<QString>("coloured");
+        QTest::addColumn<QString>("untouched");
+        QTest::newRow("Alt colours the vertical guide") << int(Qt::Key_Alt) << int(Qt::AltModifier)
+                                                         << "Shape38" << "Shape37";
+        QTest::newRow("Ctrl colours the horizontal guide")
+            << int(Qt::Key_Control) << int(Qt::ControlModifier) << "Shape37" << "Shape38";
+    }
+
+    void modifierKeysColourTheGuideLines() {
+        QFETCH(int, key);
+        QFETCH(int, modifier);
+        QFETCH(QString, coloured);
+        QFETCH(QString, untouched);
+        auto* colouredLine = m_fixture->control<ShapeLine>(coloured.toUtf8().constData());
+        auto* untouchedLine = m_fixture->control<ShapeLine>(untouched.toUtf8().constData());
+        QWidget* edit1 = m_fixture->control("Edit1");
+        const QColor buttonFace = m_fixture->form().palette().color(QPalette::Button);
+        QVERIFY(buttonFace != QColor(Qt::black));
+        // As X11 reports them: the state before the key, which QKeyEvent turns into the state
+        // after it (held on press, released on release).
+        QTest::keyPress(edit1, Qt::Key(key), Qt::NoModifier);
+        QCOMPARE(colouredLine->PenColor(), buttonFace);
+        QCOMPARE(untouchedLine->PenColor(), QColor(Qt::black));
+        QTest::keyRelease(edit1, Qt::Key(key), Qt::KeyboardModifiers(modifier));
+        QCOMPARE(colouredLine->PenColor(), QColor(Qt::black));
+    }
+
+    void tabFocusKeepsTheCaret() {
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        edit1->setText(QStringLiteral("123"));
+        edit1->setCursorPosition(1);
+        m_fixture->control("BitBtn6")->setFocus();
+        edit1->setFocus(Qt::TabFocusReason);
+        QVERIFY(!edit1->hasSelectedText());
+        QCOMPARE(edit1->cursorPosition(), 1);
+    }
+
+private:
+    QWidget* QFrontOf(const char* name) { return FrontOf(m_fixture->control(name)); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+VEXTORIN_UI_TEST_MAIN(WindowTest)
+
+#include "window_test.moc"
