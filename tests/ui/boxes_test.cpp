@@ -1,0 +1,223 @@
+// The error box, the range-error box, and the about and version windows.
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "support.h"
+#include "ui/Pictures.h"
+
+namespace {
+
+/// Records the range-error boxes and the thread that showed each, for as long as it lives.
+class RangeBoxRecorder {
+public:
+    RangeBoxRecorder() {
+        SetRangeErrorPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
+            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            QThread::msleep(50);  // a caller that did not wait would finish meanwhile
+            boxes.append({parent, caption, text});
+            shown = true;
+        });
+    }
+    ~RangeBoxRecorder() { SetRangeErrorPresenter({}); }
+
+    QList<ShownBox> boxes;
+    std::atomic<bool> shown = false;
+    bool onUiThread = false;
+};
+
+/// Closes the modal window that opens next, after handing it to `inspect`.
+void CloseNextModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+        QWidget* modal = QApplication::activeModalWidget();
+        inspect(modal);
+        if (modal) modal->close();
+    });
+}
+
+}  // namespace
+
+class BoxesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void errorTextGetsAFullStop_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
+        QTest::newRow("digit") << "code 9" << "code 9.";
+        QTest::newRow("Chinese") << "表达式有错误" << "表达式有错误.";
+        QTest::newRow("full stop") << "done." << "done.";
+        QTest::newRow("bracket, below the point") << "(a)" << "(a)";
+        QTest::newRow("minus, below the point") << "a-" << "a-";
+        QTest::newRow("slash, above the point") << "a/" << "a/.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorTextGetsAFullStop() {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(ErrorBoxText(message), text);
+    }
+
+    void escapedErrorsShowInTheBox_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("text");
+        const QString conversion = QStringLiteral("'1.2.3' is not a valid floating point value.");
+        const QString overflow = QStringLiteral("Floating point overflow.");
+        QTest::newRow("1.2.3 by =") << "1.2.3" << false << conversion;
+        QTest::newRow("1.2.3 by Enter") << "1.2.3" << true << conversion;
+        QTest::newRow("1E300*1E300 by =") << "1E300*1E300" << false << overflow;
+        QTest::newRow("1E300*1E300 by Enter") << "1E300*1E300" << true << overflow;
+    }
+
+    void escapedErrorsShowInTheBox() {
+        QFETCH(QString, expression);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, text);
+        ErrorBoxRecorder recorder;
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        auto* label1 = m_fixture->control<QLabel>("Label1");
+        auto* status = m_fixture->control<QLabel>("StatusBar1");
+        edit1->setText(QStringLiteral("7"));
+        m_fixture->click("SpeedButton45");
+        status->setText(QStringLiteral("status"));
+
+        edit1->setText(expression);
+        if (byEnter) {
+            QTest::keyClick(edit1, Qt::Key_Return);
+        } else {
+            m_fixture->click("SpeedButton45");
+        }
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Vextorin"));
+        QCOMPARE(recorder.boxes[0].text, text);
+        QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
+        QCOMPARE(label1->text(), QStringLiteral("7"));
+        QCOMPARE(status->text(), QStringLiteral("status"));
+        QCOMPARE(edit1->text(), expression);
+
+        // The event loop goes on.
+        edit1->setText(QStringLiteral("1+2"));
+        m_fixture->click("SpeedButton45");
+        QCOMPARE(label1->text(), QStringLiteral("3"));
+        QCOMPARE(recorder.boxes.size(), 1);
+    }
+
+    void rangeErrorOfTheEngineShowsTheStopBox() {
+        RangeBoxRecorder recorder;
+        m_fixture->control<QLineEdit>("Edit1")->setText(QStringLiteral("exp(710)"));
+        m_fixture->click("SpeedButton45");
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].text, QStringLiteral("exp: OVERFLOW error"));
+        QCOMPARE(recorder.boxes[0].caption,
+                 QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
+        // Evaluation goes on with the infinite value after the box.
+        QCOMPARE(m_fixture->control<QLabel>("Label1")->text(), QStringLiteral("INF"));
+    }
+
+    void rangeErrorFromAnotherThreadWaitsForTheBox() {
+        RangeBoxRecorder recorder;
+        std::atomic<bool> returned = false;
+        bool shownBeforeReturn = false;
+        std::thread worker([&] {
+            ShowRangeErrorBox("cosh");
+            shownBeforeReturn = recorder.shown;
+            returned = true;
+        });
+        QTRY_VERIFY(returned.load());
+        worker.join();
+        QVERIFY(shownBeforeReturn);
+        QVERIFY(recorder.onUiThread);
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].text, QStringLiteral("cosh: OVERFLOW error"));
+    }
+
+    void aboutPictureDecodesFromJpeg() {
+        QVERIFY2(QImageReader::supportedImageFormats().contains("jpeg"),
+                 "Qt's JPEG image plugin is missing");
+        QImageReader reader(QStringLiteral(":/pictures/about.jpg"));
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage picture = LoadAboutPicture();
+        QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(picture.size(), QSize(471, 390));
+    }
+
+    void aboutWindowIsModalAndReusable() {
+        TForm2* about = m_fixture->windows.Form2;
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Vextorin"));
+        QCOMPARE(about->size(), QSize(471, 390));
+        QCOMPARE(about->parentWidget(), &m_fixture->form());
+        QAction* n1 = m_fixture->form().findChild<QAction*>(QStringLiteral("N1"));
+        QCOMPARE(n1->text(), QStringLiteral("关于..."));
+        for (int time = 0; time < 2; ++time) {
+            QWidget* shown = nullptr;
+            CloseNextModal([&](QWidget* modal) { shown = modal; });
+            n1->trigger();
+            QCOMPARE(shown, about);
+            QVERIFY(!about->isVisible());
+        }
+    }
+
+    void versionWindowShowsItsLabels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Label1") << "Label1" << QPoint(16, 40)
+                                << "您正在使用的是 Vextorin 1.21 版，请多多批评指正。";
+        QTest::newRow("Label2") << "Label2" << QPoint(16, 88) << "感谢您使用 Vextorin .";
+        QTest::newRow("Label3") << "Label3" << QPoint(16, 136) << "感谢您对世界人民所做的一切贡献。";
+        QTest::newRow("Label5") << "Label5" << QPoint(17, 179) << "来信必付。";
+        QTest::newRow("Label4") << "Label4" << QPoint(329, 209) << "再见！";
+    }
+
+    void versionWindowShowsItsLabels() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, position);
+        QFETCH(QString, caption);
+        TFormVersionInfo* version = m_fixture->windows.FormVersionInfo;
+        auto* label = version->findChild<QLabel*>(name);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->pos(), position);
+        QCOMPARE(label->text(), caption);
+        // The whole caption fits inside the window.
+        QVERIFY(version->rect().contains(label->geometry()));
+    }
+
+    void versionWindowIsModalAndReusable() {
+        TFormVersionInfo* version = m_fixture->windows.FormVersionInfo;
+        QCOMPARE(version->windowTitle(), QStringLiteral("版本信息"));
+        QCOMPARE(version->size(), QSize(426, 253));
+        QCOMPARE(version->parentWidget(), &m_fixture->form());
+        QAction* n3 = m_fixture->form().findChild<QAction*>(QStringLiteral("N3"));
+        QCOMPARE(n3->text(), QStringLiteral("版本 ..."));
+        for (int time = 0; time < 2; ++time) {
+            QWidget* shown = nullptr;
+            QPoint position;
+            CloseNextModal([&](QWidget* modal) {
+                shown = modal;
+                position = modal ? modal->pos() : QPoint();
+            });
+            n3->trigger();
+            QCOMPARE(shown, version);
+            QCOMPARE(position, QPoint(233, 131));
+        }
+    }
+
+private:
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+VEXTORIN_UI_TEST_MAIN(BoxesTest)
+
+#include "boxes_test.moc"
