@@ -1,5 +1,7 @@
 // The main window's frame: start state, width rule, strip, mode buttons, focus and key preview.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -7,6 +9,7 @@
 
 #include "support.h"
 #include "ui/Controls.h"
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace {
@@ -53,6 +56,37 @@ private slots:
         QCOMPARE(QFrontOf("BitBtn6"), m_fixture->control("BitBtn6"));
         QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn3"));
         QCOMPARE(QFrontOf("BitBtn2"), m_fixture->control("BitBtn2"));
+    }
+
+    void cursorsAreOurOwnPictures() {
+        QVERIFY(!ScreenCursor(1).pixmap().isNull());
+        QVERIFY(!ScreenCursor(2).pixmap().isNull());
+        QVERIFY(ScreenCursor(1).pixmap().toImage() != ScreenCursor(2).pixmap().toImage());
+        QCOMPARE(m_fixture->control("Image1")->cursor().pixmap().cacheKey(),
+                 ScreenCursor(1).pixmap().cacheKey());
+    }
+
+    void fontTableResolvesToInstalledFonts_data() {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("宋体") << "宋体" << "WenQuanYi Micro Hei";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("MS Serif") << "MS Serif" << "Liberation Serif";
+        QTest::newRow("Lucida Handwriting") << "Lucida Handwriting" << "Liberation Serif";
+    }
+
+    void fontTableResolvesToInstalledFonts() {
+        QFETCH(QString, design);
+        QFETCH(QString, family);
+        const QFont font = DesignFont(design, 16);
+        QCOMPARE(QFontInfo(font).family(), family);
+        // Chinese text in any of these fonts falls back to the CJK face, never to empty boxes.
+        const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
+        QVERIFY(QFontDatabase::families().contains(cjk));
+        QVERIFY(font.families().contains(cjk));
+        QFont cjkFont(cjk);
+        QVERIFY(QFontMetrics(cjkFont).inFontUcs4(U'表'));
     }
 
     void plotPictureIsBoundWithAxes() {
