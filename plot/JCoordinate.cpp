@@ -24,7 +24,33 @@ int TruncateToPixel(long double value) {
     if (value >= kHighest) {
         return std::numeric_limits<std::int32_t>::max();
     }
-    return static_cast<int>(value);
+    // Converting the long double itself switches the x87 rounding mode, which is slow; going
+    // through double is fast but may round onto the next integer away from zero, which one
+    // comparison in long double undoes.
+    int pixel = static_cast<int>(static_cast<double>(value));
+    if (value >= 0 ? pixel > value : pixel < value) {
+        pixel += value >= 0 ? -1 : 1;
+    }
+    return pixel;
+}
+
+// The pixel of origin + scale * world (origin - scale * world going down), formed in long double
+// and truncated toward zero. The same sum in double lies within far less than 2^-40 of its terms'
+// size from the long double one, so unless it is that close to a whole pixel (or huge, or not a
+// number) both truncate alike, and the slower extended-precision path is skipped.
+int ToPixel(std::int32_t origin, std::int32_t scale, double world, bool down) {
+    const double product = scale * world;
+    const double sum = down ? origin - product : origin + product;
+    if (std::fabs(sum) < 0x1p30) {
+        const int pixel = static_cast<int>(sum);
+        const double fraction = std::fabs(sum - pixel);
+        const double margin = 0x1p-40 * (std::fabs(product) + std::fabs(static_cast<double>(origin)) + 1.0);
+        if (fraction > margin && fraction < 1.0 - margin) {
+            return pixel;
+        }
+    }
+    const long double extendedProduct = static_cast<long double>(scale) * world;
+    return TruncateToPixel(down ? origin - extendedProduct : extendedProduct + origin);
 }
 
 // Tick and label positions are computed in 64 bits so an origin dragged far off the picture
@@ -57,11 +83,11 @@ bool JCoordinate::SetScale(int scale) {
 }
 
 int JCoordinate::XToPixel(double x) const {
-    return TruncateToPixel(static_cast<long double>(m_scale) * x + m_origin.X);
+    return ToPixel(m_origin.X, m_scale, x, false);
 }
 
 int JCoordinate::YToPixel(double y) const {
-    return TruncateToPixel(m_origin.Y - static_cast<long double>(m_scale) * y);
+    return ToPixel(m_origin.Y, m_scale, y, true);
 }
 
 long double JCoordinate::PixelToX(int column) const {

@@ -87,6 +87,12 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
     const int width = m_coordinate.Image().Width();
     const int height = m_coordinate.Image().Height();
     std::vector<std::int32_t> stopRows(static_cast<std::size_t>(width), 0);
+    // The frame does not change during a plot: each row's y is converted once, not once per pass
+    // and column.
+    std::vector<double> rowY(static_cast<std::size_t>(std::max(height, 0)));
+    for (int r = 0; r < height; ++r) {
+        rowY[static_cast<std::size_t>(r)] = static_cast<double>(m_coordinate.PixelToY(r));
+    }
     TPoint previous{0, 0};
     int passCount = 0;
 
@@ -103,7 +109,7 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
             const double x = static_cast<double>(m_coordinate.PixelToX(c));
             int r = stopRows[c] + kRowsSkipped;
             for (; r < height; ++r) {
-                const double y = static_cast<double>(m_coordinate.PixelToY(r));
+                const double y = rowY[static_cast<std::size_t>(r)];
                 double leftValue = 0.0;
                 double rightValue = 0.0;
                 const bool leftOk = EvaluateExpression(m_leftExpress, leftValue, x, y);

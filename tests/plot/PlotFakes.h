@@ -119,7 +119,7 @@ public:
     }
     bool AskContinue(const std::string& question) override {
         events.push_back("Ask " + question);
-        return Repaints() != answerNoAtPass;
+        return Repaints() != answerNoAtPass;  // one repaint per pass so far
     }
     bool StopRequested() const override {
         ++stopChecks;

@@ -64,6 +64,47 @@ TEST_F(CoordinateTest, WorldToPixelsTruncateTowardZero) {
     }
 }
 
+TEST_F(CoordinateTest, TruncationIsOfTheExtendedPrecisionSum) {
+    // Sums that lie just short of a whole pixel in long double but round onto it as a double.
+    EXPECT_EQ(frame.XToPixel(std::nextafter(1.0, 0.0)), 355);  // 355.99999999999998889...
+    EXPECT_EQ(frame.XToPixel(-32.43), -2986);                   // -2986.99999999999997158...
+    EXPECT_EQ(frame.YToPixel(std::nextafter(-1.79, 0.0)), 357); // 357.99999999999998134...
+}
+
+TEST_F(CoordinateTest, ConversionsMatchTheExtendedPrecisionFormulaNearEveryPixel) {
+    // World values on and a few ulps either side of pixel edges, in frames whose origin and scale
+    // make sums of many sizes; the reference truncates the long double sum directly.
+    struct Frame {
+        TPoint origin;
+        int scale;
+    };
+    const Frame frames[] = {
+        {{256, 179}, 100},
+        {{-7, 411}, 20},
+        {{3001, -250}, 37},
+        {{256, 179}, 123457},
+        {{1000000007, -999999991}, 100},  // large terms cancelling to a small pixel
+        {{-2147483000, 2147483000}, 33},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(testing::Message() << "scale " << f.scale);
+        frame.SetOrigin(f.origin);
+        frame.SetScale(f.scale);
+        int mismatches = 0;
+        for (int pixel = -600; pixel <= 600; ++pixel) {
+            const double edge = static_cast<double>(frame.PixelToX(pixel));
+            double world = edge;
+            for (int step = 0; step < 4; ++step) world = std::nextafter(world, -1e300);
+            for (int step = 0; step < 9; ++step, world = std::nextafter(world, 1e300)) {
+                const long double scale = f.scale;
+                mismatches += frame.XToPixel(world) != static_cast<long long>(scale * world + f.origin.X);
+                mismatches += frame.YToPixel(world) != static_cast<long long>(f.origin.Y - scale * world);
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST_F(CoordinateTest, UnrepresentablePixelsFallOutsideThePicture) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     // 2^32 pixels from the origin: cut to 32 bits, these would wrap back onto the origin.
