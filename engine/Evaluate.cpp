@@ -675,7 +675,7 @@ namespace {
 
 constexpr std::size_t kInlineStack = 256;
 
-bool Run(const Instruction* program, double* stack, double& value, double x, double y) {
+[[gnu::always_inline]] inline bool Run(const Instruction* program, double* stack, double& value, double x, double y) {
     stack[0] = 0.0;  // read back when grouping marks consume the only values
     EvaluationContext context{program, stack, 0.0, EvaluationContext::kRunning};
     double top = 0.0;
@@ -688,15 +688,20 @@ bool Run(const Instruction* program, double* stack, double& value, double x, dou
     return true;
 }
 
+// Programs whose stack outgrows the inline buffer: only very long texts.
+[[gnu::noinline]] bool RunOnHeap(const Instruction* program, std::size_t depth, double& value, double x, double y) {
+    std::vector<double> stack(depth + 1);
+    return Run(program, stack.data(), value, x, y);
+}
+
 }  // namespace
 
 bool EvaluateExpression(const JExpress& express, double& value, double x, double y) {
-    if (express.m_program.empty()) return false;  // never compiled: nothing to evaluate
+    if (express.m_program.empty()) [[unlikely]]
+        return false;  // never compiled: nothing to evaluate
     // One slot more than the deepest stack, for the empty slot below the first value.
-    if (express.m_maxDepth < kInlineStack) {
-        double stack[kInlineStack];
-        return Run(express.m_program.data(), stack, value, x, y);
-    }
-    std::vector<double> stack(express.m_maxDepth + 1);
-    return Run(express.m_program.data(), stack.data(), value, x, y);
+    if (express.m_maxDepth >= kInlineStack) [[unlikely]]
+        return RunOnHeap(express.m_program.data(), express.m_maxDepth, value, x, y);
+    double stack[kInlineStack];
+    return Run(express.m_program.data(), stack, value, x, y);
 }
