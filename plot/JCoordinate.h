@@ -29,6 +29,11 @@ public:
     int YToPixel(double y) const;
     long double PixelToX(int column) const;
     long double PixelToY(int row) const;
+    /// PixelToX rounded to a double, the form evaluations take, without extended arithmetic
+    /// where that gives the same double.
+    double ColumnToX(int column) const { return ToDouble(std::int64_t{column} - m_origin.X, column, true); }
+    /// PixelToY rounded to a double, likewise.
+    double RowToY(int row) const { return ToDouble(std::int64_t{m_origin.Y} - row, row, false); }
 
     /// Fills the whole picture with white.
     void Clear();
@@ -38,6 +43,14 @@ public:
 
 private:
     JCoordinate() = default;
+
+    // A quotient of two integers lies at least 2^(e-54) / scale from any midpoint between doubles
+    // (2^(e-1) <= |quotient| < 2^e), while rounding it to long double moves it by 2^(e-65) at most:
+    // below a scale of 2048 both roundings land on the same double.
+    double ToDouble(std::int64_t numerator, int pixel, bool column) const {
+        if (m_scale < 2048) return static_cast<double>(numerator) / m_scale;
+        return static_cast<double>(column ? PixelToX(pixel) : PixelToY(pixel));
+    }
 
     TPoint m_origin;
     std::int32_t m_scale = 100;

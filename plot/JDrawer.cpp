@@ -55,14 +55,14 @@ void JDrawer::DrawSamples(const JExpress& express, Sampling sampling) {
         TPoint point;
         bool inside = false;
         if (byColumn) {
-            if (!EvaluateExpression(express, value, static_cast<double>(m_coordinate.PixelToX(i)), 1.0)) {
+            if (!EvaluateExpression(express, value, m_coordinate.ColumnToX(i), 1.0)) {
                 penDown = false;
                 continue;
             }
             point = TPoint{i, m_coordinate.YToPixel(value)};
             inside = point.Y >= 0 && point.Y <= height;
         } else {
-            if (!EvaluateExpression(express, value, 1.0, static_cast<double>(m_coordinate.PixelToY(i)))) {
+            if (!EvaluateExpression(express, value, 1.0, m_coordinate.RowToY(i))) {
                 penDown = false;
                 continue;
             }
@@ -91,7 +91,7 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
     // and column.
     std::vector<double> rowY(static_cast<std::size_t>(std::max(height, 0)));
     for (int r = 0; r < height; ++r) {
-        rowY[static_cast<std::size_t>(r)] = static_cast<double>(m_coordinate.PixelToY(r));
+        rowY[static_cast<std::size_t>(r)] = m_coordinate.RowToY(r);
     }
     TPoint previous{0, 0};
     int passCount = 0;
@@ -106,7 +106,7 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
             if (m_host.StopRequested()) {
                 return;
             }
-            const double x = static_cast<double>(m_coordinate.PixelToX(c));
+            const double x = m_coordinate.ColumnToX(c);
             int r = stopRows[c] + kRowsSkipped;
             for (; r < height; ++r) {
                 const double y = rowY[static_cast<std::size_t>(r)];

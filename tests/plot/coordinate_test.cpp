@@ -105,6 +105,22 @@ TEST_F(CoordinateTest, ConversionsMatchTheExtendedPrecisionFormulaNearEveryPixel
     }
 }
 
+TEST_F(CoordinateTest, DoubleFormsEqualTheRoundedExtendedQuotients) {
+    // Every scale up to past the point where the fast path stops, origins near and far.
+    int mismatches = 0;
+    for (const TPoint origin : {TPoint{256, 179}, TPoint{-2147483000, 2147483000}, TPoint{12345, -777}}) {
+        frame.SetOrigin(origin);
+        for (int scale = 20; scale <= 2100; ++scale) {
+            frame.SetScale(scale);
+            for (int pixel = -700; pixel <= 700; pixel += 7) {
+                mismatches += frame.ColumnToX(pixel) != static_cast<double>(frame.PixelToX(pixel));
+                mismatches += frame.RowToY(pixel) != static_cast<double>(frame.PixelToY(pixel));
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(CoordinateTest, UnrepresentablePixelsFallOutsideThePicture) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     // 2^32 pixels from the origin: cut to 32 bits, these would wrap back onto the origin.
