@@ -54,8 +54,9 @@ int MatchWord(const std::string& text, std::size_t& pos, std::size_t& end, const
 
 }  // namespace
 
-JExpressBuilder::JExpressBuilder()
-    : OperatorSet(nullptr), ConstantSet(GetConstantSet()), VariableSet(nullptr) {
+// The tables are fetched constants first, then operators, then variables.
+JExpressBuilder::JExpressBuilder() : OperatorSet(nullptr), ConstantSet(nullptr), VariableSet(nullptr) {
+    ConstantSet = GetConstantSet();
     OperatorSet = GetOperatorSet();
     VariableSet = GetVariableSet();
 }
