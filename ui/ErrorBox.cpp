@@ -1,7 +1,8 @@
-// The application's error box and the maths library's range-error box, with replaceable
-// presenters so that tests can observe them without a blocking dialog.
+// The application's error box, the maths library's range-error box, the scan's question box and
+// the export's save dialog, with replaceable presenters so that tests can answer them.
 #include "ui/ErrorBox.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -18,6 +19,9 @@ QPointer<QWidget> g_dialogOwner;
 BoxPresenter g_errorPresenter;
 std::mutex g_rangePresenterMutex;
 BoxPresenter g_rangePresenter;
+QuestionPresenter g_questionPresenter;
+SaveDialogPresenter g_saveDialogPresenter;
+thread_local const std::function<void(std::string_view)>* t_rangeHandler = nullptr;
 
 void ShowCritical(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox::critical(parent, caption, text);
@@ -76,6 +80,8 @@ void ShowRangeErrorBox(std::string_view function) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() == app->thread()) {
         show();
+    } else if (t_rangeHandler != nullptr) {
+        (*t_rangeHandler)(function);
     } else {
         QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
     }
@@ -83,6 +89,36 @@ void ShowRangeErrorBox(std::string_view function) {
 
 void InstallRangeErrorBox() {
     SetRangeErrorReporter([](std::string_view function) { ShowRangeErrorBox(function); });
+}
+
+ThreadRangeErrorRoute::ThreadRangeErrorRoute(std::function<void(std::string_view)> handler)
+    : m_handler(std::move(handler)), m_previous(t_rangeHandler) {
+    t_rangeHandler = &m_handler;
+}
+
+ThreadRangeErrorRoute::~ThreadRangeErrorRoute() {
+    t_rangeHandler = m_previous;
+}
+
+void SetQuestionPresenter(QuestionPresenter presenter) {
+    g_questionPresenter = std::move(presenter);
+}
+
+bool AskYesNo(const QString& text) {
+    const QString caption = QGuiApplication::applicationDisplayName();
+    if (g_questionPresenter) return g_questionPresenter(DialogOwner(), caption, text);
+    return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) != QMessageBox::No;
+}
+
+void SetSaveDialogPresenter(SaveDialogPresenter presenter) {
+    g_saveDialogPresenter = std::move(presenter);
+}
+
+QString RunSaveDialog(QFileDialog& dialog) {
+    if (g_saveDialogPresenter) return g_saveDialogPresenter(dialog);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(argc, argv) {

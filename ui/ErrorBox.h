@@ -1,5 +1,5 @@
-// The application's error box and the maths library's range-error box, with replaceable
-// presenters so that tests can observe them without a blocking dialog.
+// The application's error box, the maths library's range-error box, the scan's question box and
+// the export's save dialog, with replaceable presenters so that tests can answer them.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string_view>
+
+class QFileDialog;
 
 /// Shows a box: parent window, caption and text. The default shows a modal QMessageBox.
 using BoxPresenter = std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
@@ -32,6 +34,35 @@ void SetRangeErrorPresenter(BoxPresenter presenter);
 void ShowRangeErrorBox(std::string_view function);
 /// Makes the engine report its range errors through ShowRangeErrorBox.
 void InstallRangeErrorBox();
+
+/// While it lives, the range errors reported on the thread that created it go to its handler
+/// instead of the box (a plot job shows the box through its own, stoppable, wait).
+class ThreadRangeErrorRoute {
+public:
+    explicit ThreadRangeErrorRoute(std::function<void(std::string_view function)> handler);
+    ~ThreadRangeErrorRoute();
+    ThreadRangeErrorRoute(const ThreadRangeErrorRoute&) = delete;
+    ThreadRangeErrorRoute& operator=(const ThreadRangeErrorRoute&) = delete;
+
+private:
+    std::function<void(std::string_view)> m_handler;
+    const std::function<void(std::string_view)>* m_previous;
+};
+
+/// Shows a question with Yes and No: parent, caption, text; false only when the answer is No.
+using QuestionPresenter = std::function<bool(QWidget* parent, const QString& caption, const QString& text)>;
+/// Replaces the question box's presenter; an empty function restores the question message box.
+void SetQuestionPresenter(QuestionPresenter presenter);
+/// Asks text in a box with a question icon, Yes and No, captioned with the application's title;
+/// false only when the answer is No.
+bool AskYesNo(const QString& text);
+
+/// Shows a prepared save dialog and returns the chosen file's path, or an empty string on cancel.
+using SaveDialogPresenter = std::function<QString(QFileDialog& dialog)>;
+/// Replaces the save dialog's presenter; an empty function restores the modal dialog.
+void SetSaveDialogPresenter(SaveDialogPresenter presenter);
+/// Runs the dialog through the presenter: the chosen path, or an empty string on cancel.
+QString RunSaveDialog(QFileDialog& dialog);
 
 /// The application: every exception that escapes an event handler is shown in the error box
 /// and the event loop goes on.

@@ -27,7 +27,9 @@ QColor ToQColor(TColor color) {
 }
 
 QImageCanvas::QImageCanvas(int width, int height)
-    : m_image(width, height, QImage::Format_RGB32), m_font(DesignFont("MS Sans Serif", 11)) {
+    : m_width(width),
+      m_height(height),
+      m_image(width, height, QImage::Format_RGB32), m_font(DesignFont("MS Sans Serif", 11)) {
     m_image.fill(Qt::white);
     // Labels are drawn aliased like the lines: pure black on the brush colour.
     m_font.setStyleStrategy(QFont::NoAntialias);

@@ -17,8 +17,9 @@ public:
     /// A white picture of width × height pixels.
     QImageCanvas(int width, int height);
 
-    int Width() const override { return m_image.width(); }
-    int Height() const override { return m_image.height(); }
+    /// The size never changes; a plot job reads it from its own thread.
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
 
     void SetPenColor(TColor color) override { m_penColor = color; }
     TColor PenColor() const override { return m_penColor; }
@@ -42,6 +43,8 @@ public:
 private:
     void Changed();
 
+    const int m_width;
+    const int m_height;
     QImage m_image;
     QFont m_font;
     TColor m_penColor = kBlack;

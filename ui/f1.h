@@ -4,7 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "plot/Canvas.h"
+
 class EditBox;
+class PlotPanelHost;
+class QAction;
+class QFileDialog;
 class KeypadPanel;
 class PanelStatusBar;
 class PictureControl;
@@ -50,6 +59,9 @@ public:
     /// The width rule: below 270 becomes 259, above 770 becomes 791; the height is untouched.
     static bool FormCanResize(int& newWidth, int& newHeight);
 
+    /// Asks every running plot job to stop and waits for it; the window closes or goes away.
+    void StopPlotJobs();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +96,23 @@ private:
     void Edit1KeyPress(int key);
     void SpeedButtonMouseMove(SpeedButton* sender);
 
+    // The plot panel.
+    void Button1Click();
+    void Button2Click();
+    void Blue1Click(QAction* sender);
+    void N2Click();
+    void ToolButton5Click();
+    void ToolButton6Click();
+    void ToolButton7Click();
+    void ToolButton8Click();
+    void G1Click();
+    void Action1Execute();
+    void Action2Execute();
+    void Action3Execute();
+    void Image2MouseDown(QMouseEvent* event);
+    void Image2MouseMove(QMouseEvent* event);
+    void Image2MouseUp(QMouseEvent* event);
+
     void CreateDisplay();
     void CreateModeButtons();
     void CreatePages();
@@ -94,6 +123,11 @@ private:
     void LayoutRightAligned();
     void FocusCurrentEdit(bool caretToEnd);
     void SetAlwaysOnTop(bool onTop);
+    void CreateActions();
+    void ClearPicture();
+    void SavePicture(const QString& path);
+    bool NearOrigin(QPoint pixel) const;
+    QPoint ConfinePointer(QPoint global);
 
     // Controls, by their design names.
     PictureControl* Image1 = nullptr;
@@ -132,6 +166,19 @@ private:
     QMenu* G1 = nullptr;
     QMenu* H1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* ToolButton8 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* Action1 = nullptr;
+    QAction* Action2 = nullptr;
+    QAction* Action3 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;  // created on the first export
 
     QPointer<TForm2> m_about;
     QPointer<TFormVersionInfo> m_versionInfo;
@@ -141,4 +188,12 @@ private:
     bool m_stripDragging = false;
     bool m_skipStripMove = false;
     int m_stripGrabOffset = 0;
+
+    // The plot panel's shared state. CurveColor is read by the plot job's thread.
+    std::atomic<TColor> CurveColor = kBlue;
+    bool GuidesActive = false;
+    bool OriginDrag = false;
+    std::optional<QRect> m_pointerConfinement;  // screen rectangle the pointer is kept in
+    bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
+    std::unique_ptr<PlotPanelHost> m_plotHost;
 };

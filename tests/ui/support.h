@@ -1,11 +1,12 @@
-// Shared pieces of the window tests: a fresh main window per test, controls by name, a recorder
-// that stands in for the message boxes, and a main() with the application's error handling.
+// Shared pieces of the window tests: a fresh main window per test, controls by name, recorders
+// that stand in for the message boxes, and a main() with the application's error handling.
 #pragma once
 
 #include <QLineEdit>
 #include <QList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "ui/ErrorBox.h"
@@ -29,6 +30,24 @@ public:
     ~ErrorBoxRecorder() { SetErrorPresenter({}); }
 
     QList<ShownBox> boxes;
+};
+
+/// Records the question boxes and answers them from a list (Yes once it is empty), for as long
+/// as it lives; onAsk runs while the question is open.
+class QuestionRecorder {
+public:
+    QuestionRecorder() {
+        SetQuestionPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
+            boxes.append({parent, caption, text});
+            if (onAsk) onAsk();
+            return answers.isEmpty() ? true : answers.takeFirst();
+        });
+    }
+    ~QuestionRecorder() { SetQuestionPresenter({}); }
+
+    QList<ShownBox> boxes;
+    QList<bool> answers;
+    std::function<void()> onAsk;
 };
 
 /// The program's windows, the main one shown and active, as after start-up.

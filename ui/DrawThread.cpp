@@ -1,0 +1,115 @@
+// DrawThread, the background plot job, and the plot panel's side of a plot on the user-interface thread.
+#include "ui/DrawThread.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QProgressBar>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "plot/Classify.h"
+#include "plot/JDrawer.h"
+#include "ui/ErrorBox.h"
+
+PlotPanelHost::PlotPanelHost(QProgressBar* progress, QWidget* picture)
+    : m_progress(progress), m_picture(picture) {}
+
+void PlotPanelHost::SetProgressMax(int max) {
+    m_progress->setMaximum(max);
+}
+
+void PlotPanelHost::SetProgressPosition(int position) {
+    m_progress->setValue(position);
+}
+
+void PlotPanelHost::RepaintPicture() {
+    m_picture->repaint();
+}
+
+bool PlotPanelHost::AskContinue(const std::string& question) {
+    return AskYesNo(QString::fromStdString(question));
+}
+
+namespace {
+
+UiPoster PosterFor(QObject* form) {
+    return [form](std::function<void()> task) {
+        QMetaObject::invokeMethod(form, std::move(task), Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+DrawThread::DrawThread(PlotWindow window, QObject* parent)
+    : QThread(parent),
+      m_window(std::move(window)),
+      m_link(PosterFor(m_window.form)),
+      m_canvas(m_link, *m_window.picture),
+      m_host(m_link, m_canvas, *m_window.host) {}
+
+void DrawThread::RequestStop() {
+    m_link.RequestStop();
+}
+
+void DrawThread::run() {
+    Execute();
+}
+
+void DrawThread::Execute() {
+    const ThreadRangeErrorRoute rangeErrors([this](std::string_view function) { RangeError(function); });
+    auto drawer = std::make_unique<JDrawer>(m_canvas, m_host);
+
+    // Disabling the commands and reading the equation happen in one visit to the user-interface
+    // thread, and the job waits for it: from then on nothing changes the frame, the picture or
+    // the colour until the commands are enabled again.
+    const PlotWindow& window = m_window;
+    const Equation equation = m_link.Call<Equation>(
+        [&window] {
+            for (QWidget* command : window.commands) command->setEnabled(false);
+            return Equation{window.left->text().toStdString(), window.right->text().toStdString()};
+        },
+        Equation{});
+
+    std::optional<QString> error;
+    try {
+        if (!m_link.StopRequested()) {
+            const bool isExplicit = IsExplicitEquation(equation.left, equation.right);
+            const TColor color = window.curveColor->load();
+            if (isExplicit) {
+                drawer->DrawExplicit(equation.left, equation.right, color);
+            } else {
+                drawer->DrawImplicit(equation.left, equation.right, color);
+            }
+        }
+    } catch (const std::exception& exception) {
+        error = QString::fromUtf8(exception.what());
+    } catch (...) {
+        error = QString();
+    }
+
+    m_canvas.Flush();
+    m_link.Post([commands = window.commands, enabled = window.commandsEnabled] {
+        for (QWidget* command : commands) command->setEnabled(true);
+        if (enabled) enabled();
+    });
+    drawer.reset();
+    if (error) {
+        m_link.Post([message = *error] { ShowErrorBox(message); });
+    }
+}
+
+void DrawThread::RangeError(std::string_view function) {
+    // One box per job: a box per sample would bury the user under hundreds of them.
+    if (m_rangeErrors++ > 0) {
+        return;
+    }
+    m_canvas.Flush();
+    m_link.Call<bool>(
+        [name = std::string(function)] {
+            ShowRangeErrorBox(name);
+            return true;
+        },
+        false);
+}
