@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -13,15 +14,40 @@
 #include "plot/JDrawer.h"
 #include "ui/ErrorBox.h"
 
+namespace {
+
+// Changes the progress bar and schedules its repaint, instead of the repaint at once that
+// QProgressBar makes: a repaint of the bar takes as long as a hundred columns of a scan.
+template <typename Change>
+void ChangeLater(QProgressBar* progress, Change change) {
+    progress->setUpdatesEnabled(false);
+    change();
+    progress->setUpdatesEnabled(true);  // schedules the repaint
+}
+
+}  // namespace
+
 PlotPanelHost::PlotPanelHost(QProgressBar* progress, QWidget* picture)
-    : m_progress(progress), m_picture(picture) {}
+    : m_progress(progress), m_picture(picture), m_progressPause(new QTimer(progress)) {
+    m_progressPause->setSingleShot(true);
+    m_progressPause->setInterval(kProgressIntervalMs);
+    QObject::connect(m_progressPause, &QTimer::timeout, m_progress, [this] {
+        if (m_progress->value() != m_position) {
+            ChangeLater(m_progress, [this] { m_progress->setValue(m_position); });
+            m_progressPause->start();
+        }
+    });
+}
 
 void PlotPanelHost::SetProgressMax(int max) {
-    m_progress->setMaximum(max);
+    ChangeLater(m_progress, [this, max] { m_progress->setMaximum(max); });
 }
 
 void PlotPanelHost::SetProgressPosition(int position) {
-    m_progress->setValue(position);
+    m_position = position;
+    if (m_progressPause->isActive()) return;
+    ChangeLater(m_progress, [this, position] { m_progress->setValue(position); });
+    m_progressPause->start();
 }
 
 void PlotPanelHost::RepaintPicture() {

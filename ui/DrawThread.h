@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "plot/Canvas.h"
@@ -14,11 +15,16 @@
 
 class QLineEdit;
 class QProgressBar;
+class QTimer;
 
 /// The plot panel's side of a plot, used on the user-interface thread: the progress bar, the
-/// picture's repaint and the scan's question box.
+/// picture's repaint and the scan's question box. The progress bar shows a new position at once,
+/// then at most once per kProgressInterval, the newest one: a fast scan moves it far more often
+/// than a screen shows, and each of its repaints would take time from the scan.
 class PlotPanelHost : public PlotHost {
 public:
+    static constexpr int kProgressIntervalMs = 20;
+
     PlotPanelHost(QProgressBar* progress, QWidget* picture);
 
     void SetProgressMax(int max) override;
@@ -31,6 +37,8 @@ public:
 private:
     QProgressBar* m_progress;
     QWidget* m_picture;
+    QTimer* m_progressPause;  // running while new positions wait; owned by the progress bar
+    int m_position = 0;
 };
 
 /// What a plot job uses of the window. Every widget, the canvas and the host are used on the

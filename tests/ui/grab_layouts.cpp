@@ -1,11 +1,15 @@
-// Renders the main window in each layout into PNG files: calculator.png, function.png, mini.png.
+// Renders the main window in each layout into PNG files: calculator.png, function.png (with a
+// circle and a sine plotted), mini.png.
 // Usage: vextorin_grab_layouts <output folder>; as a test it also checks the pictures' sizes.
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
 
+#include "ui/DrawThread.h"
 #include "ui/ErrorBox.h"
 #include "ui/StartUp.h"
 
@@ -45,6 +49,16 @@ int main(int argc, char** argv) {
     };
     bool ok = Grab(form, folder, "calculator.png", {251, 456});
     click("BitBtn6");
+    // A circle, scanned, and a sine in red, drawn by columns.
+    auto plot = [&](const char* left, const char* right) {
+        form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(left));
+        form.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QString::fromLatin1(right));
+        click("Button1");
+        return QTest::qWaitFor([&] { return form.findChild<DrawThread*>() == nullptr; }, 60000);
+    };
+    ok &= plot("x*x+y*y", "1");
+    form.findChild<QAction*>(QStringLiteral("Red1"))->trigger();
+    ok &= plot("y", "sin(x)");
     ok &= Grab(form, folder, "function.png", {783, 456});
     click("BitBtn5");
     click("BitBtn2");

@@ -100,7 +100,8 @@ private slots:
         auto* progress = m_fixture->control<QProgressBar>("ProgressBar1");
         QVERIFY(m_fixture->plot("x*x+y*y", "1"));
         QCOMPARE(progress->maximum(), 512);
-        QCOMPARE(progress->value(), 500);
+        // The bar shows the newest position within a fraction of a second, not at every one.
+        QTRY_COMPARE(progress->value(), 500);
     }
 
     void scanAsksAfterEveryTenthPass() {
