@@ -127,6 +127,13 @@ void PlotPicture::paintEvent(QPaintEvent*) {
     painter.drawImage(QRect(0, 0, Image().width(), Image().height()), Image());
 }
 
+void PlotPicture::changeEvent(QEvent* event) {
+    // The picture looks the same enabled or disabled: a plot job disables it only to keep the
+    // mouse away, and repainting the whole picture twice per plot would take time from the plot.
+    if (event->type() == QEvent::EnabledChange) return;
+    PictureControl::changeEvent(event);
+}
+
 KeypadPanel::KeypadPanel(QPoint origin, int columns, int rows, int cellWidth, int cellHeight,
                          QWidget* parent)
     : QFrame(parent),

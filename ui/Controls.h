@@ -116,6 +116,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<QImageCanvas> m_canvas;

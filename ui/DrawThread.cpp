@@ -14,40 +14,28 @@
 #include "plot/JDrawer.h"
 #include "ui/ErrorBox.h"
 
-namespace {
-
-// Changes the progress bar and schedules its repaint, instead of the repaint at once that
-// QProgressBar makes: a repaint of the bar takes as long as a hundred columns of a scan.
-template <typename Change>
-void ChangeLater(QProgressBar* progress, Change change) {
-    progress->setUpdatesEnabled(false);
-    change();
-    progress->setUpdatesEnabled(true);  // schedules the repaint
-}
-
-}  // namespace
-
 PlotPanelHost::PlotPanelHost(QProgressBar* progress, QWidget* picture)
-    : m_progress(progress), m_picture(picture), m_progressPause(new QTimer(progress)) {
+    : m_progress(progress),
+      m_picture(picture),
+      m_progressPause(new QTimer(progress)),
+      m_maximum(progress->maximum()),
+      m_position(progress->value()) {
     m_progressPause->setSingleShot(true);
     m_progressPause->setInterval(kProgressIntervalMs);
     QObject::connect(m_progressPause, &QTimer::timeout, m_progress, [this] {
-        if (m_progress->value() != m_position) {
-            ChangeLater(m_progress, [this] { m_progress->setValue(m_position); });
-            m_progressPause->start();
-        }
+        m_progress->setMaximum(m_maximum);
+        m_progress->setValue(m_position);
     });
 }
 
 void PlotPanelHost::SetProgressMax(int max) {
-    ChangeLater(m_progress, [this, max] { m_progress->setMaximum(max); });
+    m_maximum = max;
+    if (!m_progressPause->isActive()) m_progressPause->start();
 }
 
 void PlotPanelHost::SetProgressPosition(int position) {
     m_position = position;
-    if (m_progressPause->isActive()) return;
-    ChangeLater(m_progress, [this, position] { m_progress->setValue(position); });
-    m_progressPause->start();
+    if (!m_progressPause->isActive()) m_progressPause->start();
 }
 
 void PlotPanelHost::RepaintPicture() {

@@ -18,9 +18,10 @@ class QProgressBar;
 class QTimer;
 
 /// The plot panel's side of a plot, used on the user-interface thread: the progress bar, the
-/// picture's repaint and the scan's question box. The progress bar shows a new position at once,
-/// then at most once per kProgressInterval, the newest one: a fast scan moves it far more often
-/// than a screen shows, and each of its repaints would take time from the scan.
+/// picture's repaint and the scan's question box. The progress bar shows the newest maximum and
+/// position kProgressIntervalMs after a change, not at every change: a fast scan moves it far
+/// more often than a screen shows, and each repaint of the bar costs as much as a hundred
+/// columns of a scan.
 class PlotPanelHost : public PlotHost {
 public:
     static constexpr int kProgressIntervalMs = 20;
@@ -37,8 +38,9 @@ public:
 private:
     QProgressBar* m_progress;
     QWidget* m_picture;
-    QTimer* m_progressPause;  // running while new positions wait; owned by the progress bar
-    int m_position = 0;
+    QTimer* m_progressPause;  // running while a change waits to be shown; owned by the bar
+    int m_maximum;
+    int m_position;
 };
 
 /// What a plot job uses of the window. Every widget, the canvas and the host are used on the

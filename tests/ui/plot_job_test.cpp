@@ -99,8 +99,8 @@ private slots:
     void scanMovesTheProgressBar() {
         auto* progress = m_fixture->control<QProgressBar>("ProgressBar1");
         QVERIFY(m_fixture->plot("x*x+y*y", "1"));
-        QCOMPARE(progress->maximum(), 512);
-        // The bar shows the newest position within a fraction of a second, not at every one.
+        // The bar shows the newest range and position a moment later, not at every change.
+        QTRY_COMPARE(progress->maximum(), 512);
         QTRY_COMPARE(progress->value(), 500);
     }
 
