@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,11 +19,29 @@ void SpeedButton::mouseMoveEvent(QMouseEvent* event) {
     QToolButton::mouseMoveEvent(event);
 }
 
+bool EditBox::event(QEvent* event) {
+    // The window's Ctrl+U, Ctrl+I and Ctrl+R take precedence over the edit box's own key bindings
+    // (with Unix key bindings a line edit claims Ctrl+U to delete the whole line).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_U || key->key() == Qt::Key_I || key->key() == Qt::Key_R)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void EditBox::focusInEvent(QFocusEvent* event) {
     const int caret = cursorPosition();
     QLineEdit::focusInEvent(event);
-    // QLineEdit selects everything on Tab focus; these boxes keep the caret where it was.
-    if (hasSelectedText()) {
+    // QLineEdit selects everything when Tab or a shortcut brings the focus; these boxes keep the
+    // caret where it was. A selection the box already had stays.
+    const Qt::FocusReason reason = event->reason();
+    const bool selectsAll =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (selectsAll && hasSelectedText()) {
         deselect();
         setCursorPosition(caret);
     }
@@ -44,14 +63,11 @@ PanelStatusBar::PanelStatusBar(const QVector<int>& widths, QWidget* parent) : QF
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
-        if (i + 1 < widths.size()) {
-            panel->setFixedWidth(widths[i]);
-            layout->addWidget(panel);
-        } else {
-            layout->addWidget(panel, 1);
-        }
+        panel->setFixedWidth(widths[i]);
+        layout->addWidget(panel);
         m_panels.append(panel);
     }
+    layout->addStretch(1);
 }
 
 QString PanelStatusBar::PanelText(int index) const {

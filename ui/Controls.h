@@ -40,6 +40,7 @@ signals:
     void entered();
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
 
@@ -54,7 +55,7 @@ public:
 class PanelStatusBar : public QFrame {
     Q_OBJECT
 public:
-    /// Panels of the given widths, left to right; the last one takes what is left.
+    /// Panels of the given widths, left to right; the bar's space beyond them stays empty.
     PanelStatusBar(const QVector<int>& widths, QWidget* parent);
 
     QString PanelText(int index) const;

@@ -27,9 +27,13 @@ QIcon ImageListIcon(int index) {
     return QIcon(LoadPicture(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0'))));
 }
 
-QImage LoadAboutPicture() {
-    QImageReader reader(QStringLiteral(":/pictures/about.jpg"), "jpeg");
+QImage LoadJpegPicture(const QString& fileName) {
+    QImageReader reader(QStringLiteral(":/pictures/") + fileName, "jpeg");
     return reader.read();
+}
+
+QImage LoadAboutPicture() {
+    return LoadJpegPicture(QStringLiteral("about.jpg"));
 }
 
 void RegisterScreenCursors() {

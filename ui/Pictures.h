@@ -16,6 +16,8 @@ QIcon ImageListIcon(int index);
 
 /// The about picture, decoded from its JPEG resource; a null image if it cannot be decoded.
 QImage LoadAboutPicture();
+/// A JPEG picture of the resources, decoded through the JPEG image plugin; null if it cannot be.
+QImage LoadJpegPicture(const QString& fileName);
 
 /// Loads the cursor resources "HAND1" and "HAND2" and registers them as screen cursors 1 and 2.
 void RegisterScreenCursors();

@@ -124,7 +124,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     // Creation order is stacking order: the calculator column lies in front of the plot panel.
     Image1 = Named(new PictureControl(this), "Image1");
-    Image1->SetPicture(LoadPicture(QStringLiteral("grip.png")));
+    Image1->setMouseTracking(true);  // the first move after a double-click clears SkipStripMove
+    Image1->SetPicture(QPixmap::fromImage(LoadJpegPicture(QStringLiteral("grip.jpg"))));
     Image1->onMouseDown = [this](QMouseEvent* event) { Image1MouseDown(event); };
     Image1->onMouseMove = [this](QMouseEvent* event) { Image1MouseMove(event); };
     Image1->onMouseUp = [this](QMouseEvent* event) { Image1MouseUp(event); };
@@ -353,6 +354,7 @@ void TForm1::CreateToolBars() {
         button->setIcon(ImageListIcon(definition.image));
         button->setToolTip(QString::fromUtf8(definition.hint));
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         if (definition.click) connect(button, &QToolButton::clicked, this, definition.click);
         ToolBar2->addWidget(button);
         this->*definition.member = button;
@@ -391,6 +393,7 @@ void TForm1::CreateToolBars() {
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFixedSize(55, 20);
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -484,6 +487,12 @@ void TForm1::PageControl1Change() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The menus drop down from the text buttons only while the plot panel shows them: their access
+    // keys do nothing while the calculator column covers the buttons.
+    if (type == QEvent::Shortcut && watched->parent() == ToolBar1) {
+        if (auto* button = qobject_cast<QToolButton*>(watched))
+            return button->mapTo(this, QPoint(button->width(), 0)).x() <= Panel1->width();
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;

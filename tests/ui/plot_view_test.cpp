@@ -233,9 +233,12 @@ private slots:
         QVERIFY(qobject_cast<QLineEdit*>(focused) != nullptr);
 
         setUp();
+        const QString text = qobject_cast<QLineEdit*>(focused)->text();
         QTest::keyClick(focused, Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(m_frame->GetScale(), scale);
         QCOMPARE(m_frame->GetOrigin(), (TPoint{origin.x(), origin.y()}));
+        // Unix key bindings would have the edit box take Ctrl+U to delete its line.
+        QCOMPARE(qobject_cast<QLineEdit*>(focused)->text(), text);
 
         setUp();
         m_fixture->control(button.toLatin1().constData())->setEnabled(false);

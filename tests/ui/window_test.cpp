@@ -3,9 +3,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "support.h"
 #include "ui/Controls.h"
@@ -351,6 +353,40 @@ private slots:
         edit1->setFocus(Qt::TabFocusReason);
         QVERIFY(!edit1->hasSelectedText());
         QCOMPARE(edit1->cursorPosition(), 1);
+    }
+
+    void focusFromAnotherWindowKeepsASelection() {
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        edit1->setText(QStringLiteral("12345"));
+        edit1->setSelection(1, 2);
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(edit1, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(edit1, &in);
+        QCOMPARE(edit1->selectedText(), QStringLiteral("23"));
+    }
+
+    void statusBar2PanelsKeepTheirWidths() {
+        auto* bar = m_fixture->control<PanelStatusBar>("StatusBar2");
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel0"))->width(), 140);
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel1"))->width(), 50);
+    }
+
+    void menuAccessKeysOnlyWhileThePlotPanelShows() {
+        auto* fileMenu = m_fixture->form().findChild<QMenu*>(QStringLiteral("F1"));
+        bool opened = false;
+        connect(fileMenu, &QMenu::aboutToShow, fileMenu, [&] {
+            opened = true;
+            QTimer::singleShot(0, fileMenu, &QMenu::close);
+        });
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        QTest::keyClick(edit1, Qt::Key_F, Qt::AltModifier);
+        QVERIFY(!opened);
+        QVERIFY(!m_fixture->control("ToolButton1")->hasFocus());
+
+        m_fixture->click("BitBtn6");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(opened);
     }
 
 private:

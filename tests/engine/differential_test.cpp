@@ -1,0 +1,252 @@
+// The compiled evaluator against a plain postfix evaluator written straight from the word tables:
+// random texts, every outcome compared (value bits, failure, error kind, range reports in order).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+enum class Kind { kValue, kFailure, kInvalid, kOverflow };
+
+struct Outcome {
+    Kind kind = Kind::kFailure;
+    double value = 0.0;
+    std::vector<std::string> reports;
+};
+
+struct Invalid {};
+struct Overflow {};
+
+// The plain evaluator: a stack of values, each word looked up by its spelling.
+class Reference {
+public:
+    Outcome Evaluate(const std::vector<JElem>& postfix, double x, double y) {
+        m_outcome = Outcome{};
+        try {
+            double value = 0.0;
+            m_outcome.kind = Run(postfix, x, y, value) ? Kind::kValue : Kind::kFailure;
+            m_outcome.value = value;
+        } catch (Invalid) {
+            m_outcome.kind = Kind::kInvalid;
+        } catch (Overflow) {
+            m_outcome.kind = Kind::kOverflow;
+        }
+        return m_outcome;
+    }
+
+private:
+    static void Compare(double v) {
+        if (std::isnan(v)) throw Invalid{};
+    }
+    static double Checked(double r, double left, double right) {
+        if (std::isinf(r) && std::isfinite(left) && std::isfinite(right)) throw Overflow{};
+        if (std::isnan(r) && !std::isnan(left) && !std::isnan(right)) throw Invalid{};
+        return r;
+    }
+    static double Trig(double c, double (*f)(double)) { return std::fabs(c) < 0x1p53 ? f(c) : NAN; }
+    double Reported(double r, double operand, const char* name) {
+        if (std::isinf(r) && std::isfinite(operand)) m_outcome.reports.emplace_back(name);
+        return r;
+    }
+
+    bool Binary(const std::string& w, double b, double a, double& r) {
+        if (w == "+") r = Checked(b + a, b, a);
+        else if (w == "-") r = Checked(b - a, b, a);
+        else if (w == "*") r = Checked(b * a, b, a);
+        else if (w == "/") {
+            Compare(a);
+            if (a == 0) return false;
+            r = Checked(b / a, b, a);
+        } else if (w == "E") {
+            const double power = Reported(std::pow(10.0, a), a, "pow");
+            r = power * b;
+            if (std::isinf(r) && std::isfinite(power) && std::isfinite(b)) return false;
+            if (std::isnan(r) && !std::isnan(power) && !std::isnan(b)) return false;
+        } else if (w == "pow") {
+            Compare(b);
+            if (b == 0) {
+                Compare(a);
+                if (a <= 0) return false;
+            } else if (b < 0) {
+                if (!(std::fabs(a) < 0x1p63)) throw Invalid{};
+                const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(a)));
+                if (a - low != 0) return false;
+            }
+            r = std::pow(b, a);
+            if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) m_outcome.reports.emplace_back("pow");
+        } else {  // mod
+            Compare(a);
+            if (a == 0) return false;
+            r = !std::isfinite(b) ? 0.0 : std::isinf(a) ? b : std::fmod(b, a);
+        }
+        return true;
+    }
+
+    bool Unary(const std::string& w, double c, double x, double& r) {
+        const auto reciprocal = [&](double d) {
+            Compare(d);
+            if (d == 0) return false;
+            r = Checked(1.0 / d, 1.0, d);
+            return true;
+        };
+        if (w == "~") r = -c;
+        else if (w == "sin") r = Trig(c, std::sin);
+        else if (w == "cos") r = Trig(c, std::cos);
+        else if (w == "tan") r = Trig(c, std::tan);
+        else if (w == "cot") return reciprocal(Trig(c, std::tan));
+        else if (w == "sec") return reciprocal(Trig(c, std::cos));
+        else if (w == "csc") return reciprocal(Trig(c, std::sin));
+        else if (w == "arcsin" || w == "arccos") {
+            Compare(c);
+            if (c > 1 || c < -1) return false;
+            r = w == "arcsin" ? std::asin(c) : std::acos(c);
+        } else if (w == "arctan") r = std::atan(c);
+        else if (w == "arccot") r = 1.57079632675 - std::atan(c);
+        else if (w == "exp") r = Reported(std::exp(c), c, "exp");
+        else if (w == "abs") r = std::fabs(c);
+        else if (w == "SinH") r = Reported(std::sinh(c), c, "sinh");
+        else if (w == "CosH") r = Reported(std::cosh(c), c, "cosh");
+        else if (w == "TanH") r = std::tanh(c);
+        else if (w == "!") {
+            Compare(c);
+            if (c > 170 || c < 0) return false;
+            r = 1.0;
+            for (int i = 1; i <= static_cast<int>(c); ++i) r *= i;
+        } else if (w == "ln" || w == "lg") {
+            Compare(c);
+            if (c <= 0) return false;
+            r = w == "ln" ? std::log(c) : std::log10(c);
+        } else if (w == "sqrt") {
+            Compare(c);
+            if (c < 0) return false;
+            r = std::sqrt(c);
+        } else if (w == "Sa") {
+            Compare(c);
+            if (c == 0) return false;
+            r = Trig(c, std::sin) / c;
+        } else {  // rect
+            Compare(c);
+            if (c < 0 || c >= 0x1p31) return false;
+            const std::string digits = std::to_string(static_cast<std::int32_t>(c));
+            r = 0.0;
+            if (digits.size() >= 2) {
+                const double t = x / (digits[0] - '0');
+                Compare(t);
+                for (std::size_t i = 1; i < digits.size(); ++i)
+                    if (i - 1 <= t && t <= i) {
+                        r = digits[i] == '0' ? -1.0 : 1.0;
+                        break;
+                    }
+            }
+        }
+        return true;
+    }
+
+    bool Run(const std::vector<JElem>& postfix, double x, double y, double& value) {
+        const auto& words = GetOperatorSet()->GetWords();
+        const auto& arities = GetOperatorSet()->GetArities();
+        std::vector<double> stack;
+        for (const JElem& e : postfix) {
+            if (e.Kind != ekOperator) {
+                stack.push_back(e.Kind == ekNumber ? e.Value : e.Index == 0 ? x : y);
+                continue;
+            }
+            const std::string& word = words[e.Index];
+            const int arity = arities[e.Index];
+            if (static_cast<int>(stack.size()) < arity) return false;
+            const double a = stack.back();
+            stack.pop_back();
+            double r = 0.0;
+            if (arity == 2) {
+                const double b = stack.back();
+                stack.pop_back();
+                if (!Binary(word, b, a, r)) return false;
+            } else if (word == "(" || word == ")") {
+                continue;
+            } else if (!Unary(word, a, x, r)) {
+                return false;
+            }
+            stack.push_back(r);
+        }
+        if (stack.size() != 1) return false;
+        value = stack[0];
+        return true;
+    }
+
+    Outcome m_outcome;
+};
+
+std::vector<std::string> g_engineReports;
+
+Outcome EvaluateCompiled(const JExpress& express, double x, double y) {
+    Outcome out;
+    g_engineReports.clear();
+    try {
+        out.kind = EvaluateExpression(express, out.value, x, y) ? Kind::kValue : Kind::kFailure;
+    } catch (const FloatInvalidOperationError&) {
+        out.kind = Kind::kInvalid;
+    } catch (const FloatOverflowError&) {
+        out.kind = Kind::kOverflow;
+    }
+    out.reports = g_engineReports;
+    return out;
+}
+
+bool Same(const Outcome& a, const Outcome& b) {
+    if (a.kind != b.kind || a.reports != b.reports) return false;
+    if (a.kind != Kind::kValue) return true;
+    return std::memcmp(&a.value, &b.value, sizeof a.value) == 0 || (std::isnan(a.value) && std::isnan(b.value));
+}
+
+}  // namespace
+
+TEST(Differential, CompiledEvaluatorAgreesWithPlainPostfixEvaluation) {
+    SetRangeErrorReporter([](std::string_view name) { g_engineReports.emplace_back(name); });
+    const char* const tokens[] = {
+        "x", "y", "1", "2", "0", "0.5", "3", "1E300", "1E308", "710", "1E~320", "2101", "9", "~", "(", ")",
+        "+", "-", "*", "/", "E", "pow", "mod", "sin", "cos", "tan", "cot", "sec", "csc", "arcsin", "arccos",
+        "arctan", "arccot", "exp", "abs", "SinH", "CosH", "TanH", "!", "ln", "lg", "sqrt", "rect", "Sa",
+        // the arithmetic and the variables again, so that they make up most of a text
+        "x", "y", "x", "y", "2", "3", "+", "-", "*", "/", "+", "-", "*", "/", "(", ")"};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double xs[] = {1.0, 0.0, -1.5, nan, inf, -inf, 3.0, 1e308, 1e-310};
+    const double ys[] = {1.0, nan, 0.0, 2.0};
+
+    std::mt19937 random(20261215);
+    Reference reference;
+    int compared = 0;
+    int mismatches = 0;
+    for (int round = 0; round < 4000; ++round) {
+        // Now and then a long text, past the points where the program returns to its driver.
+        const int length = 1 + static_cast<int>(random() % (round % 10 == 0 ? 300 : 24));
+        std::string text;
+        for (int i = 0; i < length; ++i) text += tokens[random() % std::size(tokens)];
+        JExpress express;
+        try {
+            CompileExpression(express, text);
+        } catch (const NumberConversionError&) {
+            continue;  // numbers written next to each other ran together into one with two points
+        }
+        for (double x : xs)
+            for (double y : ys) {
+                const Outcome expected = reference.Evaluate(express.Elements(), x, y);
+                const Outcome actual = EvaluateCompiled(express, x, y);
+                ++compared;
+                if (!Same(expected, actual) && ++mismatches <= 5)
+                    ADD_FAILURE() << text << " at x = " << x << ", y = " << y << ": expected kind "
+                                  << static_cast<int>(expected.kind) << " value " << expected.value << ", got kind "
+                                  << static_cast<int>(actual.kind) << " value " << actual.value;
+            }
+    }
+    SetRangeErrorReporter({});
+    EXPECT_EQ(mismatches, 0) << "of " << compared;
+}
