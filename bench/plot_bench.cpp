@@ -12,36 +12,12 @@
 #include "engine/engine.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
+#include "plot/NullCanvas.h"
 
 namespace {
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 358;
-
-class NullCanvas : public Canvas {
-public:
-    int Width() const override { return kWidth; }
-    int Height() const override { return kHeight; }
-    void SetPenColor(TColor) override {}
-    TColor PenColor() const override { return kBlack; }
-    void SetBrushColor(TColor) override {}
-    TColor BrushColor() const override { return kWhite; }
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void Polygon(std::span<const TPoint>) override {}
-    void Ellipse(int, int, int, int) override {}
-    void FillRect(int, int, int, int) override {}
-    void TextOut(int, int, std::string_view) override {}
-};
-
-class NullHost : public PlotHost {
-public:
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void RepaintPicture() override {}
-    bool AskContinue(const std::string&) override { return true; }
-    bool StopRequested() const override { return false; }
-};
 
 // Keeps the points a scan found, pass by pass, so the pixels it tested can be listed afterwards.
 class TracingCanvas : public NullCanvas {

@@ -18,36 +18,12 @@
 #include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
+#include "plot/NullCanvas.h"
 #include "ui/DrawThread.h"
 #include "ui/ErrorBox.h"
 #include "ui/StartUp.h"
 
 namespace {
-
-class NullCanvas : public Canvas {
-public:
-    int Width() const override { return 512; }
-    int Height() const override { return 358; }
-    void SetPenColor(TColor) override {}
-    TColor PenColor() const override { return kBlack; }
-    void SetBrushColor(TColor) override {}
-    TColor BrushColor() const override { return kWhite; }
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void Polygon(std::span<const TPoint>) override {}
-    void Ellipse(int, int, int, int) override {}
-    void FillRect(int, int, int, int) override {}
-    void TextOut(int, int, std::string_view) override {}
-};
-
-class NullHost : public PlotHost {
-public:
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void RepaintPicture() override {}
-    bool AskContinue(const std::string&) override { return true; }
-    bool StopRequested() const override { return false; }
-};
 
 struct Plot {
     const char* name;

@@ -8,6 +8,7 @@
 #include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
+#include "plot/NullCanvas.h"
 #include "support.h"
 #include "ui/Controls.h"
 #include "ui/DrawThread.h"
@@ -46,16 +47,6 @@ public:
     }
 };
 
-/// A host that answers every question Yes and never stops.
-class YesHost : public PlotHost {
-public:
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void RepaintPicture() override {}
-    bool AskContinue(const std::string&) override { return true; }
-    bool StopRequested() const override { return false; }
-};
-
 /// What the plot core alone draws for the equation on a fresh picture with the axes of the
 /// current frame, in the given colour.
 inline QImage CoreDrawing(const QString& left, const QString& right, TColor color) {
@@ -68,7 +59,7 @@ inline QImage CoreDrawing(const QString& left, const QString& right, TColor colo
     frame.SetOrigin(origin);
     frame.SetScale(scale);
     frame.DrawAxes(true);
-    YesHost host;
+    NullHost host;
     {
         JDrawer drawer(reference, host);
         const std::string l = left.toStdString(), r = right.toStdString();
