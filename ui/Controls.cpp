@@ -126,7 +126,10 @@ void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt turns the second press of a double-click into this event alone; the handlers see the
+    // double-click and then that press, as a held second click must still press.
     if (onDoubleClick) onDoubleClick(event);
+    if (onMouseDown) onMouseDown(event);
 }
 
 PlotPicture::PlotPicture(int width, int height, QWidget* parent)

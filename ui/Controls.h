@@ -81,7 +81,8 @@ private:
     QColor m_penColor = Qt::black;
 };
 
-/// A picture control that shows a pixmap centred and hands its mouse events to callbacks.
+/// A picture control that shows a pixmap centred and hands its mouse events to callbacks. A
+/// double-click reaches onDoubleClick, then onMouseDown as the press that came with it.
 class PictureControl : public QWidget {
     Q_OBJECT
 public:

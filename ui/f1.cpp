@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -461,15 +462,18 @@ bool TForm1::IsAlwaysOnTop() const {
 }
 
 void TForm1::SetAlwaysOnTop(bool onTop) {
-    const bool visible = isVisible();
-    const QPoint position = pos();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible) {
-        move(position);
-        show();
-        // Changing the flag re-creates the native window; the user was working in it.
-        activateWindow();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWindow* native = windowHandle();
+    if (native == nullptr) {
+        setWindowFlags(flags);
+        return;
     }
+    // Changed on the native window in place (on X11 a window manager hint): QWidget::setWindowFlags
+    // would re-create it, and the re-created window is no longer the active one, so focus changes
+    // inside it would stop reaching the edit boxes.
+    native->setFlags(flags);
+    overrideWindowFlags(flags);
 }
 
 void TForm1::FocusCurrentEdit(bool caretToEnd) {

@@ -16,25 +16,6 @@
 
 namespace {
 
-/// Sends a mouse event straight to the widget, with the buttons and keys held.
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = {}) {
-    QMouseEvent event(type, QPointF(position), QPointF(widget->mapToGlobal(position)), button, buttons, keys);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Press(QWidget* widget, QPoint position, Qt::MouseButton button) {
-    SendMouse(widget, QEvent::MouseButtonPress, position, button, button);
-}
-
-void Move(QWidget* widget, QPoint position, Qt::MouseButtons held, Qt::KeyboardModifiers keys = {}) {
-    SendMouse(widget, QEvent::MouseMove, position, Qt::NoButton, held, keys);
-}
-
-void Release(QWidget* widget, QPoint position, Qt::MouseButton button) {
-    SendMouse(widget, QEvent::MouseButtonRelease, position, button, Qt::NoButton);
-}
-
 QImage IconImage(const QIcon& icon) {
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -449,6 +430,23 @@ private slots:
         QVERIFY(!horizontal->isVisible() && !vertical->isVisible());
         Move(picture, {340, 220}, Qt::NoButton);
         QCOMPARE(guides(), QPoint(330, 210));
+    }
+
+    void heldSecondClickOfADoubleClickPresses() {
+        PlotPicture* picture = m_fixture->picture();
+        QWidget* horizontal = m_fixture->control("Shape37");
+        QWidget* vertical = m_fixture->control("Shape38");
+        DoubleClickAndHold(picture, {120, 60}, Qt::LeftButton);
+        QVERIFY(horizontal->isVisible() && vertical->isVisible());
+        Move(picture, {140, 70}, Qt::LeftButton);
+        QCOMPARE(QPoint(vertical->x() - picture->x(), horizontal->y() - picture->y()), QPoint(140, 70));
+        Release(picture, {140, 70}, Qt::LeftButton);
+        QVERIFY(!horizontal->isVisible() && !vertical->isVisible());
+
+        DoubleClickAndHold(picture, {258, 181}, Qt::LeftButton);  // near the origin
+        Move(picture, {300, 200}, Qt::LeftButton);
+        QCOMPARE(m_frame->GetOrigin(), (TPoint{300, 200}));
+        Release(picture, {300, 200}, Qt::LeftButton);
     }
 
     void freehandLinesTakeTheCanvasPen() {

@@ -2,7 +2,9 @@
 // that stand in for the message boxes, and a main() with the application's error handling.
 #pragma once
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QList>
 #include <QTest>
 
@@ -11,6 +13,33 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/StartUp.h"
+
+/// Sends a mouse event straight to the widget, with the buttons and keys held.
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = {}) {
+    QMouseEvent event(type, QPointF(position), QPointF(widget->mapToGlobal(position)), button, buttons, keys);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void Press(QWidget* widget, QPoint position, Qt::MouseButton button) {
+    SendMouse(widget, QEvent::MouseButtonPress, position, button, button);
+}
+
+inline void Move(QWidget* widget, QPoint position, Qt::MouseButtons held, Qt::KeyboardModifiers keys = {}) {
+    SendMouse(widget, QEvent::MouseMove, position, Qt::NoButton, held, keys);
+}
+
+inline void Release(QWidget* widget, QPoint position, Qt::MouseButton button) {
+    SendMouse(widget, QEvent::MouseButtonRelease, position, button, Qt::NoButton);
+}
+
+/// A double-click as a widget receives it from a real display: press, release, then the second
+/// press as a double-click event alone. The button stays held.
+inline void DoubleClickAndHold(QWidget* widget, QPoint position, Qt::MouseButton button) {
+    Press(widget, position, button);
+    Release(widget, position, button);
+    SendMouse(widget, QEvent::MouseButtonDblClick, position, button, button);
+}
 
 /// One box that a presenter was asked to show.
 struct ShownBox {

@@ -190,23 +190,34 @@ private slots:
         QFETCH(int, expected);
         TForm1& form = m_fixture->form();
         form.SetOuterSize(width, 482);
-        QTest::mouseDClick(m_fixture->control("Image1"), Qt::LeftButton, {}, QPoint(3, 100));
+        QWidget* strip = m_fixture->control("Image1");
+        DoubleClickAndHold(strip, QPoint(3, 100), Qt::LeftButton);
+        Release(strip, QPoint(3, 100), Qt::LeftButton);
         QCOMPARE(form.OuterWidth(), expected);
         QCOMPARE(ProgramCursor(), 0);
     }
 
-    void firstMoveAfterDoubleClickIsSkipped() {
+    void doubleClickAndHoldDragsAfterOneSkippedMove_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+    }
+
+    void doubleClickAndHoldDragsAfterOneSkippedMove() {
+        QFETCH(Qt::MouseButton, button);
         TForm1& form = m_fixture->form();
         QWidget* strip = m_fixture->control("Image1");
-        QTest::mouseDClick(strip, Qt::LeftButton, {}, QPoint(3, 100));
+        // The second press of the double-click starts a drag; its first move only clears the
+        // skip flag.
+        DoubleClickAndHold(strip, QPoint(3, 100), button);
         QCOMPARE(form.OuterWidth(), 791);
-        // A drag begun right after the double-click: its first move only clears the skip flag.
-        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(3, 100));
-        QTest::mouseMove(strip, QPoint(-600, 100));
+        QCOMPARE(ProgramCursor(), 2);
+        Move(strip, QPoint(-600, 100), button);
         QCOMPARE(form.OuterWidth(), 791);
-        QTest::mouseMove(strip, QPoint(-600, 100));
+        Move(strip, QPoint(-600, 100), button);
         QCOMPARE(form.OuterWidth(), 259);
-        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(-600, 100));
+        Release(strip, QPoint(-600, 100), button);
+        QCOMPARE(ProgramCursor(), 0);
     }
 
     void stripDragFollowsThePointer_data() {
@@ -284,12 +295,36 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn4"));
         QCOMPARE(form.size(), QSize(251, 456));
-        // Re-creating the native window leaves the offscreen platform without an active widget
-        // window; the focus the handler gave is the window's focus widget.
-        QCOMPARE(form.focusWidget(), m_fixture->control("Edit1"));
+        QVERIFY(form.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit1"));
         m_fixture->click("BitBtn4");
         QVERIFY(form.IsAlwaysOnTop());
         QCOMPARE(QFrontOf("BitBtn3"), m_fixture->control("BitBtn3"));
+    }
+
+    // Changing the on-top flag must not leave CurrentEdit behind the focus: on X11 a re-created
+    // native window stops delivering focus changes to the edit boxes.
+    void currentEditFollowsTheFocusAfterOnTopChanges() {
+        TForm1& form = m_fixture->form();
+        m_fixture->click("BitBtn6");
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        auto* edit3 = m_fixture->control<QLineEdit>("Edit3");
+        for (const char* onTopButton : {"BitBtn3", "BitBtn4", "BitBtn3"}) {
+            m_fixture->click(onTopButton);
+            QTest::mouseClick(edit3, Qt::LeftButton);
+            QCOMPARE(form.CurrentEdit(), edit3);
+            m_fixture->click("SpeedButton37");  // "2"
+            QVERIFY(edit3->text().endsWith(u'2'));
+            QTest::mouseClick(edit1, Qt::LeftButton);
+            QCOMPARE(form.CurrentEdit(), edit1);
+            m_fixture->click("SpeedButton38");  // "3"
+            QVERIFY(edit1->text().endsWith(u'3'));
+            // Tab and the program move it too.
+            edit3->setFocus(Qt::TabFocusReason);
+            QCOMPARE(form.CurrentEdit(), edit3);
+        }
+        QCOMPARE(edit3->text(), QStringLiteral("222"));
+        QCOMPARE(edit1->text(), QStringLiteral("333"));
     }
 
     void clickedEditBecomesCurrentAndPageSwitchGivesItTheFocus() {
