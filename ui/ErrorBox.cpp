@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -22,6 +23,7 @@ BoxPresenter g_rangePresenter;
 QuestionPresenter g_questionPresenter;
 SaveDialogPresenter g_saveDialogPresenter;
 thread_local const std::function<void(std::string_view)>* t_rangeHandler = nullptr;
+std::atomic<int> g_escapedErrors = 0;
 
 void ShowCritical(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox::critical(parent, caption, text);
@@ -128,12 +130,12 @@ VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(
 }
 
 bool VextorinApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowErrorBox(QString());
-    }
-    return false;
+    bool handled = false;
+    const bool reported = ReportErrors([&] { handled = QApplication::notify(receiver, event); });
+    if (!reported) g_escapedErrors.fetch_add(1);
+    return handled;
+}
+
+int VextorinApplication::EscapedErrors() {
+    return g_escapedErrors.load();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
@@ -26,6 +27,22 @@ QWidget* DialogOwner();
 void SetErrorPresenter(BoxPresenter presenter);
 /// Shows the error box: caption the application's title, text ErrorBoxText(message).
 void ShowErrorBox(const QString& message);
+
+/// Runs the body of an event handler and shows what it raises in the error box, so that no
+/// exception leaves the handler into Qt's code (which is not built to unwind). Returns false when
+/// the body raised.
+template <typename Body>
+bool ReportErrors(Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
+    }
+    return false;
+}
 
 /// Replaces the range-error box's presenter; an empty function restores the stop message box.
 void SetRangeErrorPresenter(BoxPresenter presenter);
@@ -64,12 +81,16 @@ void SetSaveDialogPresenter(SaveDialogPresenter presenter);
 /// Runs the dialog through the presenter: the chosen path, or an empty string on cancel.
 QString RunSaveDialog(QFileDialog& dialog);
 
-/// The application: every exception that escapes an event handler is shown in the error box
-/// and the event loop goes on.
+/// The application. Handlers report their own errors (ReportErrors); an exception that still
+/// escapes one is caught here as a last resort, shown in the error box, and counted, and the
+/// event loop goes on.
 class VextorinApplication : public QApplication {
     Q_OBJECT
 public:
     VextorinApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    /// How many exceptions have reached notify since the program started.
+    static int EscapedErrors();
 };

@@ -490,6 +490,12 @@ void TForm1::PageControl1Change() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    bool consumed = false;
+    ReportErrors([&] { consumed = FilterEvent(watched, event); });
+    return consumed;
+}
+
+bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The menus drop down from the text buttons only while the plot panel shows them: their access
     // keys do nothing while the calculator column covers the buttons.
@@ -615,15 +621,17 @@ void TForm1::SpeedButton30Click() {
 }
 
 void TForm1::SpeedButton45Click() {
-    JExpress express;
-    CompileExpression(express, Edit1->text().toStdString());
-    double value = 0.0;
-    if (EvaluateExpression(express, value, 1.0, 1.0)) {
-        const std::string separator = QLocale().decimalPoint().toStdString();
-        Label1->setText(QString::fromStdString(FormatNumber(value, separator)));
-    } else {
-        StatusBar1->setText(QStringLiteral("表达式有错误"));
-    }
+    ReportErrors([this] {
+        JExpress express;
+        CompileExpression(express, Edit1->text().toStdString());
+        double value = 0.0;
+        if (EvaluateExpression(express, value, 1.0, 1.0)) {
+            const std::string separator = QLocale().decimalPoint().toStdString();
+            Label1->setText(QString::fromStdString(FormatNumber(value, separator)));
+        } else {
+            StatusBar1->setText(QStringLiteral("表达式有错误"));
+        }
+    });
 }
 
 void TForm1::Edit1KeyPress(int key) {
@@ -703,6 +711,10 @@ void TForm1::Blue1Click(QAction* sender) {
 }
 
 void TForm1::N2Click() {
+    ReportErrors([this] { ExportPicture(); });
+}
+
+void TForm1::ExportPicture() {
     if (SaveDialog1 == nullptr) {
         SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

@@ -113,6 +113,8 @@ private:
     void Image2MouseMove(QMouseEvent* event);
     void Image2MouseUp(QMouseEvent* event);
 
+    bool FilterEvent(QObject* watched, QEvent* event);
+    void ExportPicture();
     void CreateDisplay();
     void CreateModeButtons();
     void CreatePages();

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
         app.exec();
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
     }
     return 0;
 }

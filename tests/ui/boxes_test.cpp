@@ -93,6 +93,7 @@ private slots:
         status->setText(QStringLiteral("status"));
 
         edit1->setText(expression);
+        const int escapedBefore = VextorinApplication::EscapedErrors();
         if (byEnter) {
             QTest::keyClick(edit1, Qt::Key_Return);
         } else {
@@ -102,6 +103,8 @@ private slots:
         QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Vextorin"));
         QCOMPARE(recorder.boxes[0].text, text);
         QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
+        // Reported by the handler itself, not by the application's last resort.
+        QCOMPARE(VextorinApplication::EscapedErrors(), escapedBefore);
         QCOMPARE(label1->text(), QStringLiteral("7"));
         QCOMPARE(status->text(), QStringLiteral("status"));
         QCOMPARE(edit1->text(), expression);
