@@ -118,8 +118,13 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
                     penUp = true;
                     continue;
                 }
-                // Written so that an undefined difference (NaN) is not a point either.
-                if (!(std::fabs(leftValue - rightValue) < kTolerance)) {
+                // An undefined difference (both sides infinite with the same sign) is an invalid
+                // operation, as the same subtraction inside one side would be.
+                const double difference = leftValue - rightValue;
+                if (std::isnan(difference)) {
+                    throw FloatInvalidOperationError();
+                }
+                if (!(std::fabs(difference) < kTolerance)) {
                     continue;
                 }
                 if (std::abs(previous.Y - r) > kJoinLimit || std::abs(previous.X - c) > kJoinLimit) {

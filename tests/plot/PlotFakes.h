@@ -105,6 +105,8 @@ public:
     int answerNoAtPass = 0;   ///< 0: always Yes
     int stopAfterChecks = -1; ///< -1: never stop
     mutable int stopChecks = 0;
+    /// The number of canvas calls made when each progress position was set.
+    std::vector<std::size_t> callsAtPosition;
 
     int Repaints() const {
         int count = 0;
@@ -113,7 +115,10 @@ public:
     }
 
     void SetProgressMax(int max) override { events.push_back("Max " + std::to_string(max)); }
-    void SetProgressPosition(int position) override { events.push_back("Position " + std::to_string(position)); }
+    void SetProgressPosition(int position) override {
+        events.push_back("Position " + std::to_string(position));
+        callsAtPosition.push_back(m_canvas.calls.size());
+    }
     void RepaintPicture() override {
         events.push_back("Repaint after " + std::to_string(m_canvas.calls.size()) + " calls");
     }

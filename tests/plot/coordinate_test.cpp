@@ -153,6 +153,25 @@ TEST_F(CoordinateTest, ClearFillsThePictureWithWhite) {
     EXPECT_EQ(canvas.calls, (std::vector<Call>{Brush(kWhite), {"FillRect", {0, 0, 512, 358}, {}}}));
 }
 
+TEST_F(CoordinateTest, ClearAndAxesTakeTheBoundPicturesSize) {
+    RecordingCanvas small(300, 200);
+    frame.Bind(small);
+    frame.Clear();
+    frame.DrawAxes(true);
+    const std::vector<Call> expected{
+        Brush(kWhite), {"FillRect", {0, 0, 300, 200}, {}},
+        Pen(kBlack),
+        Move(0, 100), Line(300, 100),
+        Brush(kBlack), {"Polygon", {291, 98, 291, 102, 300, 100}, {}}, Brush(kWhite),
+        Text(155, 105, "0"),
+        Move(250, 98), Line(250, 103), Text(247, 105, "1"),
+        Move(50, 98), Line(50, 103), Text(45, 105, "-1"),
+        Move(150, 0), Line(150, 200),
+        Brush(kBlack), {"Ellipse", {147, 0, 154, 5}, {}}, Brush(kWhite),
+    };
+    EXPECT_EQ(small.calls, expected);
+}
+
 TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
     frame.DrawAxes(true);
     const std::vector<Call> expected{

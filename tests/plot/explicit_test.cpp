@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 #include "PlotFakes.h"
 #include "engine/engine.h"
@@ -68,11 +69,38 @@ TEST_F(ExplicitTest, SquareRootStartsAtTheOriginWithoutALeadIn) {
 }
 
 TEST_F(ExplicitTest, FailedSampleStartsANewRun) {
-    const auto samples = Draw("y", "1/(1/x)");  // y = x, failing at x = 0 only
-    EXPECT_EQ(samples.at(255), Line(255, 180));
-    EXPECT_FALSE(samples.contains(256));
-    EXPECT_EQ(samples.at(257).name, "MoveTo");
-    EXPECT_EQ(samples.at(258).name, "LineTo");
+    struct Case {
+        std::string left;
+        std::string right;
+        bool byRow;
+        int failing;  // the column (or row) where the sample fails
+    };
+    // The diagonal, failing where its variable is 0 only.
+    const Case cases[] = {
+        {"y", "1/(1/x)", false, 256},
+        {"x", "1/(1/y)", true, 179},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left + " = " + c.right);
+        const auto samples = Draw(c.left, c.right, c.byRow);
+        EXPECT_EQ(samples.at(c.failing - 1).name, "LineTo");
+        EXPECT_FALSE(samples.contains(c.failing));
+        EXPECT_EQ(samples.at(c.failing + 1).name, "MoveTo");
+        EXPECT_EQ(samples.at(c.failing + 2).name, "LineTo");
+    }
+    EXPECT_EQ(Draw("y", "1/(1/x)").at(255), Line(255, 180));
+}
+
+TEST_F(ExplicitTest, SamplesCoverTheBoundPictureWhateverItsSize) {
+    RecordingCanvas small(300, 200);
+    frame.Bind(small);
+    for (const auto& [left, right, count] : {std::tuple{"y", "x", 300u}, std::tuple{"x", "y", 200u}}) {
+        SCOPED_TRACE(std::string(left) + " = " + right);
+        small.calls.clear();
+        JDrawer drawer(small, host);
+        drawer.DrawExplicit(left, right, kTeal);
+        EXPECT_EQ(small.PenCalls().size(), count);
+    }
 }
 
 TEST_F(ExplicitTest, EdgesOfThePictureCountAsInsideUpToWidthAndHeight) {

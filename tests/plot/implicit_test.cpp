@@ -71,7 +71,6 @@ TEST_F(ImplicitTest, DifferenceMustBeBelowTheTolerance) {
         {"0", "0.009", false},
         {"0.0089", "0", true},
         {"0", "0.0089", true},
-        {"exp(710)", "exp(710)", false},  // infinite minus infinite is not a number, so no point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
@@ -80,6 +79,62 @@ TEST_F(ImplicitTest, DifferenceMustBeBelowTheTolerance) {
         Draw(c.left, c.right);
         EXPECT_EQ(canvas.PenCalls().empty(), !c.matches);
     }
+}
+
+TEST_F(ImplicitTest, ErrorsOfEitherSideOrOfTheirDifferenceEndTheScan) {
+    struct Case {
+        std::string left;
+        std::string right;
+        std::string message;
+    };
+    const Case cases[] = {
+        // Infinite minus infinite: the same invalid operation as inside one side.
+        {"exp(710)", "exp(710)", "Invalid floating point operation"},
+        {"exp(710)-exp(710)", "0", "Invalid floating point operation"},
+        // The right side is evaluated even where the left side fails.
+        {"sqrt(~1)", "1E308*10", "Floating point overflow"},
+        {"1E308*10", "sqrt(~1)", "Floating point overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left + " = " + c.right);
+        try {
+            Draw(c.left, c.right);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST_F(ImplicitTest, ProgressMovesAfterItsColumnIsScanned) {
+    Draw("y", "y");
+    // Before the first pass nothing is drawn; then column 0 of the first pass has drawn its
+    // point (after the pen colour), column 50 its 51st.
+    ASSERT_GE(host.callsAtPosition.size(), 3u);
+    EXPECT_EQ(host.callsAtPosition[0], 0u);
+    EXPECT_EQ(host.callsAtPosition[1], 2u);
+    EXPECT_EQ(host.callsAtPosition[2], 52u);
+}
+
+TEST_F(ImplicitTest, ScanCoversTheBoundPictureWhateverItsSize) {
+    RecordingCanvas small(300, 200);
+    FakeHost smallHost(small);
+    frame.Bind(small);
+    JDrawer drawer(small, smallHost);
+    drawer.DrawImplicit("y", "y", kRed);
+
+    // Rows 12 to 192 in 16 passes; after the 16th every column has 8 rows left.
+    std::vector<Call> expectedCalls{Pen(kRed)};
+    std::vector<std::string> expectedEvents{"Position 0", "Max 300"};
+    for (int pass = 1; pass <= 16; ++pass) {
+        expectedCalls.push_back(Move(0, 12 * pass));
+        for (int c = 1; c < 300; ++c) expectedCalls.push_back(Line(c, 12 * pass));
+        for (int c = 0; c < 300; c += 50) expectedEvents.push_back("Position " + std::to_string(c));
+        expectedEvents.push_back("Repaint after " + std::to_string(expectedCalls.size()) + " calls");
+        if (pass == 10) expectedEvents.push_back(Question(10));
+    }
+    EXPECT_EQ(small.calls, expectedCalls);
+    EXPECT_EQ(smallHost.events, expectedEvents);
 }
 
 TEST_F(ImplicitTest, PointsMoreThanOneHundredRowsApartAreNotJoined) {
