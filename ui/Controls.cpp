@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
+
+#include <limits>
 
 SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
     setText(caption);
@@ -17,6 +20,40 @@ SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QToolButton(
 void SpeedButton::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved(this);
     QToolButton::mouseMoveEvent(event);
+}
+
+namespace {
+
+// Refuses a text longer than the limit, so that the line edit undoes the whole edit. The line
+// edit's own limit would cut a paste silently instead; it is set beyond ours.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(EditBox* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override {
+        if (input.size() <= EditBox::kMaxLength) return Acceptable;
+        emit m_edit->tooLong();
+        return Invalid;
+    }
+
+private:
+    EditBox* m_edit;
+};
+
+}  // namespace
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(new LengthLimit(this));
+}
+
+bool EditBox::Append(const QString& text) {
+    if (this->text().size() + text.size() > kMaxLength) {
+        emit tooLong();
+        return false;
+    }
+    setText(this->text() + text);
+    return true;
 }
 
 bool EditBox::event(QEvent* event) {

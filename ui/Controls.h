@@ -29,15 +29,24 @@ protected:
 };
 
 /// A single-line edit box that keeps its caret when it receives the focus (no select-all) and
-/// reports that it received the focus.
+/// reports that it received the focus. It holds at most kMaxLength characters: an edit that
+/// would make the text longer (a paste, a drop, typing, Append) is refused whole, never cut.
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    static constexpr int kMaxLength = 32767;
+
+    explicit EditBox(QWidget* parent = nullptr);
+
+    /// Appends text at the end, or refuses it (false, tooLong emitted) when the result would be
+    /// longer than kMaxLength.
+    bool Append(const QString& text);
 
 signals:
     /// The box received the keyboard focus, by click, Tab or program.
     void entered();
+    /// An edit was refused because the text would have grown beyond kMaxLength.
+    void tooLong();
 
 protected:
     bool event(QEvent* event) override;

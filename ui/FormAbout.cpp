@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include "ui/Pictures.h"
 
@@ -20,8 +21,24 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->setGeometry(0, 0, picture.width(), picture.height());
     setFixedSize(picture.size());
+}
 
+QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame) {
+    const QSize outer = client.grownBy(frame);
+    return available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                        (available.height() - outer.height()) / 2);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred by its frame, title bar included. The window system reports a frame only for a
+    // window it has decorated: before the first showing the main window's frame stands in.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
+        frame = parentWidget()->window()->windowHandle()->frameMargins();
     if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
+        const QPoint frameTopLeft = CentredFramePosition(screen->availableGeometry(), size(), frame);
+        // The client area's position: the frame is placed around it.
+        setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size()));
     }
 }

@@ -11,6 +11,13 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent);
 
+    /// The top-left corner of the frame that centres a window of the given client size and
+    /// frame margins on the desktop's available area.
+    static QPoint CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* Image1 = nullptr;
 };

@@ -175,6 +175,7 @@ void TForm1::CreateDisplay() {
     palette.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(palette);
     connect(Edit1, &EditBox::entered, this, [this] { EditEnter(Edit1); });
+    connect(Edit1, &EditBox::tooLong, this, &TForm1::EditTooLong);
 }
 
 void TForm1::CreateModeButtons() {
@@ -286,7 +287,9 @@ void TForm1::CreatePlotPanel() {
     Edit3 = NewEdit(Panel5, "Edit3", QRect(198, 39, 227, 26));
     Edit3->setToolTip(hint);
     connect(Edit2, &EditBox::entered, this, [this] { EditEnter(Edit2); });
+    connect(Edit2, &EditBox::tooLong, this, &TForm1::EditTooLong);
     connect(Edit3, &EditBox::entered, this, [this] { EditEnter(Edit3); });
+    connect(Edit3, &EditBox::tooLong, this, &TForm1::EditTooLong);
 
     Button1 = Named(new QPushButton(QStringLiteral("绘图"), Panel5), "Button1");
     Button1->setGeometry(434, 40, 43, 23);
@@ -485,6 +488,10 @@ void TForm1::EditEnter(EditBox* edit) {
     m_currentEdit = edit;
 }
 
+void TForm1::EditTooLong() {
+    StatusBar1->setText(QStringLiteral("文本超过%1个字符，未被接受").arg(EditBox::kMaxLength));
+}
+
 void TForm1::PageControl1Change() {
     FocusCurrentEdit(false);
 }
@@ -611,7 +618,7 @@ void TForm1::N3Click() {
 }
 
 void TForm1::SpeedButtonClick(SpeedButton* sender) {
-    m_currentEdit->setText(m_currentEdit->text() + sender->text());
+    m_currentEdit->Append(sender->text());
     m_currentEdit->end(false);
 }
 

@@ -87,6 +87,7 @@ private:
 
     void PageControl1Change();
     void EditEnter(EditBox* edit);
+    void EditTooLong();
     void N1Click();
     void N3Click();
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -170,6 +171,37 @@ private slots:
             QCOMPARE(shown, about);
             QVERIFY(!about->isVisible());
         }
+    }
+
+    void aboutWindowIsCentredByItsFrame_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QPoint>("frameTopLeft");
+        QTest::newRow("no frame") << QRect(0, 0, 1280, 800) << QMargins() << QPoint(404, 205);
+        QTest::newRow("title bar") << QRect(0, 0, 1280, 800) << QMargins(4, 22, 4, 4) << QPoint(400, 192);
+        QTest::newRow("panel on the left") << QRect(40, 0, 1240, 800) << QMargins(4, 22, 4, 4)
+                                           << QPoint(420, 192);
+    }
+
+    void aboutWindowIsCentredByItsFrame() {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QPoint, frameTopLeft);
+        QCOMPARE(TForm2::CentredFramePosition(available, QSize(471, 390), frame), frameTopLeft);
+
+        // As shown: on a display with a window manager the frame includes its title bar.
+        TForm2* about = m_fixture->windows.Form2;
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        const QRect desktop = about->screen()->availableGeometry();
+        QTRY_VERIFY2(qAbs(about->frameGeometry().center().y() - desktop.center().y()) <= 1 &&
+                         qAbs(about->frameGeometry().center().x() - desktop.center().x()) <= 1,
+                     qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                    .arg(about->frameGeometry().x())
+                                    .arg(about->frameGeometry().y())
+                                    .arg(about->frameGeometry().width())
+                                    .arg(about->frameGeometry().height())));
+        about->hide();
     }
 
     void versionWindowShowsItsLabels_data() {

@@ -1,5 +1,7 @@
 // The keypad: append keys, "AC", "=" and Enter with the number format, Escape, and the help line.
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTabWidget>
@@ -289,6 +291,50 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return);
             QCOMPARE(label1->text(), QString());
         }
+    }
+
+    void editThatDoesNotFitIsRefusedWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Edit1") << "Edit1";
+        QTest::newRow("Edit3") << "Edit3";
+    }
+
+    void editThatDoesNotFitIsRefusedWhole() {
+        QFETCH(QString, name);
+        m_fixture->click("BitBtn6");
+        auto* edit = m_fixture->control<QLineEdit>(name.toUtf8().constData());
+        auto* status = m_fixture->control<QLabel>("StatusBar1");
+        const QString refused = QStringLiteral("文本超过32767个字符，未被接受");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->setText(QStringLiteral("1+"));
+        edit->end(false);
+
+        // One character too many: nothing of it is taken.
+        QGuiApplication::clipboard()->setText(QStringLiteral("1+").repeated(16382) + QStringLiteral("11"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("1+"));
+        QCOMPARE(status->text(), refused);
+
+        // Exactly up to the limit: taken whole.
+        status->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1+").repeated(16382) + QStringLiteral("1"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), 32767);
+        QCOMPARE(status->text(), QString());
+        if (name == u"Edit1") {
+            m_fixture->click("SpeedButton45");
+            QCOMPARE(m_fixture->control<QLabel>("Label1")->text(), QStringLiteral("16384"));
+        }
+
+        // Typing and the keypad at the limit are refused the same way.
+        QTest::keyClick(edit, Qt::Key_1);
+        QCOMPARE(edit->text().size(), 32767);
+        QCOMPARE(status->text(), refused);
+        status->clear();
+        m_fixture->click("SpeedButton36");  // "1"
+        QCOMPARE(edit->text().size(), 32767);
+        QVERIFY(edit->text().endsWith(QStringLiteral("+1")));
+        QCOMPARE(status->text(), refused);
     }
 
     void escapeEmptiesTheInputLine() {
