@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
-#include "plot/NullCanvas.h"
+#include "support/NullCanvas.h"
 
 namespace {
 

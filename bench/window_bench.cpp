@@ -18,9 +18,10 @@
 #include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
-#include "plot/NullCanvas.h"
+#include "support/NullCanvas.h"
 #include "ui/DrawThread.h"
-#include "ui/ErrorBox.h"
+#include "ui/Boxes.h"
+#include "ui/VextorinApplication.h"
 #include "ui/StartUp.h"
 
 namespace {

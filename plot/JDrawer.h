@@ -27,7 +27,6 @@ public:
     /// points of each pass; asks the host after every tenth pass whether to go on.
     void DrawImplicit(std::string left, std::string right, TColor color);
 
-    const JCoordinate& Coordinate() const { return m_coordinate; }
     const JExpress& LeftExpress() const { return m_leftExpress; }
     const JExpress& RightExpress() const { return m_rightExpress; }
 

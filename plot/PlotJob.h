@@ -40,6 +40,10 @@ public:
     void RequestStop();
     bool StopRequested() const { return m_state->stop.load(std::memory_order_acquire); }
 
+    /// The number of the Call (counting from 1 in the order made) waiting for its answer now, or
+    /// 0 while none waits. From any thread.
+    int WaitingCall() const { return m_waitingCall.load(std::memory_order_acquire); }
+
 private:
     // Shared with the posted tasks, which may run after the job has ended.
     struct State {
@@ -50,6 +54,8 @@ private:
 
     std::shared_ptr<State> m_state = std::make_shared<State>();
     UiPoster m_poster;
+    int m_calls = 0;  // on the job thread only
+    std::atomic<int> m_waitingCall = 0;
 };
 
 template <typename Result>
@@ -64,7 +70,9 @@ Result JobLink::Call(std::function<Result()> task, Result whenStopped) {
         state->woken.notify_all();
     });
     std::unique_lock lock(m_state->mutex);
+    m_waitingCall.store(++m_calls, std::memory_order_release);
     m_state->woken.wait(lock, [&] { return reply->has_value() || StopRequested(); });
+    m_waitingCall.store(0, std::memory_order_release);
     return reply->has_value() ? std::move(**reply) : whenStopped;
 }
 

@@ -12,7 +12,8 @@
 
 #include "plot/Classify.h"
 #include "plot/JDrawer.h"
-#include "ui/ErrorBox.h"
+#include "ui/Boxes.h"
+#include "ui/RangeErrorBox.h"
 
 PlotPanelHost::PlotPanelHost(QProgressBar* progress, QWidget* picture)
     : m_progress(progress),

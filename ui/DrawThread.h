@@ -74,6 +74,10 @@ public:
     /// promptly, and the job's tasks that have not run yet are skipped.
     void RequestStop();
 
+    /// The number of the job's waited-for visit to the user-interface thread that is waiting
+    /// now (the first reads the equation), or 0.
+    int WaitingCall() const { return m_link.WaitingCall(); }
+
 protected:
     void run() override;
 

@@ -32,12 +32,13 @@ const FontMapping* FindMapping(const QString& designName) {
     return nullptr;
 }
 
-}  // namespace
-
+// The installed family that renders the design font; an unknown name maps to the CJK family.
 QString FontFamilyFor(const QString& designName) {
     const FontMapping* mapping = FindMapping(designName);
     return QString::fromUtf8(mapping ? mapping->family : kCjkFamily);
 }
+
+}  // namespace
 
 QFont DesignFont(const QString& designName, int pixelSize, bool bold) {
     const FontMapping* mapping = FindMapping(designName);

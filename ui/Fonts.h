@@ -4,10 +4,8 @@
 #include <QFont>
 #include <QString>
 
-/// The installed family that renders the design font `designName` ("宋体", "Arial", "MS Sans Serif",
-/// "MS Serif", "Lucida Handwriting"); an unknown name maps to the CJK family.
-QString FontFamilyFor(const QString& designName);
-
-/// A font for the design font `designName` at `pixelSize`, with the CJK family as fallback for
-/// the Chinese characters that the Latin families lack.
+/// A font for the design font `designName` ("宋体", "Arial", "MS Sans Serif", "MS Serif",
+/// "Lucida Handwriting"; an unknown name maps to the CJK family) at `pixelSize`, in the installed
+/// family that stands in for it, with the CJK family as fallback for the Chinese characters that
+/// the Latin families lack.
 QFont DesignFont(const QString& designName, int pixelSize, bool bold = false);

@@ -5,6 +5,12 @@
 
 namespace {
 
+// One row of the help table.
+struct HelpText {
+    const char* caption;
+    const char* text;
+};
+
 constexpr std::array<HelpText, 39> kHelpTexts{{
     {"sin", "求正弦，例：sin(π/6)"},
     {"cos", "求余弦，例：cos(π/6)"},
@@ -48,10 +54,6 @@ constexpr std::array<HelpText, 39> kHelpTexts{{
 }};
 
 }  // namespace
-
-std::span<const HelpText> HelpTexts() {
-    return kHelpTexts;
-}
 
 std::optional<QString> HelpTextFor(const QString& caption) {
     for (const HelpText& row : kHelpTexts) {

@@ -4,16 +4,6 @@
 #include <QString>
 
 #include <optional>
-#include <span>
-
-/// One row of the help table.
-struct HelpText {
-    const char* caption;
-    const char* text;
-};
-
-/// The 39 rows, in table order.
-std::span<const HelpText> HelpTexts();
 
 /// The help for a key caption, compared exactly (case-sensitive); nothing for other captions.
 std::optional<QString> HelpTextFor(const QString& caption);

@@ -1,7 +1,8 @@
 // The program's start-up: the application's windows, created in order.
 #include "ui/StartUp.h"
 
-#include "ui/ErrorBox.h"
+#include "ui/Boxes.h"
+#include "ui/RangeErrorBox.h"
 
 ApplicationWindows CreateApplicationWindows() {
     ApplicationWindows windows;

@@ -1,6 +1,9 @@
 // TForm1, the main window: display, mode buttons, keypad pages, digit pad, plot panel and strip.
+// Its handlers live in three units along the panels: f1.cpp (the frame), f1_keypad.cpp (the
+// keypad) and f1_plot.cpp (the plot panel).
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,13 +14,13 @@
 #include "plot/Canvas.h"
 
 class EditBox;
-class PlotPanelHost;
-class QAction;
-class QFileDialog;
 class KeypadPanel;
 class PanelStatusBar;
 class PictureControl;
+class PlotPanelHost;
 class PlotPicture;
+class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -32,6 +35,7 @@ class SpeedButton;
 class StatusLine;
 class TForm2;
 class TFormVersionInfo;
+struct KeyDefinition;
 
 /// The main window. Sizes the program sets are outer sizes of a frame that adds 8 pixels to the
 /// width and 26 to the height; the client area is always the outer size less that frame.
@@ -56,8 +60,8 @@ public:
     /// The edit box that keypad keys type into.
     EditBox* CurrentEdit() const;
 
-    /// The width rule: below 270 becomes 259, above 770 becomes 791; the height is untouched.
-    static bool FormCanResize(int& newWidth, int& newHeight);
+    /// The width rule every outer width passes: below 270 becomes 259, above 770 becomes 791.
+    static int WidthRule(int requestedWidth);
 
     /// Asks every running plot job to stop and waits for it; the window closes or goes away.
     void StopPlotJobs();
@@ -68,40 +72,57 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int kStripWidth = 7;
+    static constexpr int kPlotPanelWidth = 531;
+
+    // The frame (f1.cpp).
     void FormCreate();
-    void FormClose();
+    void CreateDisplay();
+    void CreateModeButtons();
+    void ApplyClientSize(int outerWidth, int outerHeight);
+    void LayoutRightAligned();
+    void SetAlwaysOnTop(bool onTop);
+    void FocusCurrentEdit(bool caretToEnd);
+    bool FilterEvent(QObject* watched, QEvent* event);
     void FormKeyDown(Qt::KeyboardModifiers shift);
     void FormKeyUp(Qt::KeyboardModifiers shift);
-
     void Image1MouseDown(QMouseEvent* event);
     void Image1MouseMove(QMouseEvent* event);
     void Image1MouseUp(QMouseEvent* event);
     void Image1DblClick(QMouseEvent* event);
-
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
-
     void PageControl1Change();
     void EditEnter(EditBox* edit);
     void EditTooLong();
     void N1Click();
     void N3Click();
 
+    // The keypad (f1_keypad.cpp).
+    void CreatePages();
+    void CreateDigitPad();
+    SpeedButton* CreateKey(const KeyDefinition& key);
+    void SetVariableKeysEnabled(bool enabled);
     void SpeedButtonClick(SpeedButton* sender);
     void SpeedButton30Click();
     void SpeedButton45Click();
     void Edit1KeyPress(int key);
     void SpeedButtonMouseMove(SpeedButton* sender);
 
-    // The plot panel.
+    // The plot panel (f1_plot.cpp).
+    void CreatePlotPanel();
+    void CreateToolBars();
+    void CreateActions();
     void Button1Click();
     void Button2Click();
     void Blue1Click(QAction* sender);
     void N2Click();
+    void ExportPicture();
+    void SavePicture(const QString& path);
     void ToolButton5Click();
     void ToolButton6Click();
     void ToolButton7Click();
@@ -110,34 +131,56 @@ private:
     void Action1Execute();
     void Action2Execute();
     void Action3Execute();
+    void ClearPicture();
+    bool NearOrigin(QPoint pixel) const;
+    QPoint ConfinePointer(QPoint global);
     void Image2MouseDown(QMouseEvent* event);
     void Image2MouseMove(QMouseEvent* event);
     void Image2MouseUp(QMouseEvent* event);
 
-    bool FilterEvent(QObject* watched, QEvent* event);
-    void ExportPicture();
-    void CreateDisplay();
-    void CreateModeButtons();
-    void CreatePages();
-    void CreateDigitPad();
-    void CreatePlotPanel();
-    void CreateToolBars();
-    void ApplyClientSize(int outerWidth, int outerHeight);
-    void LayoutRightAligned();
-    void FocusCurrentEdit(bool caretToEnd);
-    void SetAlwaysOnTop(bool onTop);
-    void CreateActions();
-    void ClearPicture();
-    void SavePicture(const QString& path);
-    bool NearOrigin(QPoint pixel) const;
-    QPoint ConfinePointer(QPoint global);
-
     // Controls, by their design names.
+    // The display: the input line and the result line.
+    QFrame* Panel1 = nullptr;
+    EditBox* Edit1 = nullptr;
+    QLabel* Label1 = nullptr;
+    // The mode buttons, in twin pairs: Min (1, 2), Top (3, 4), Fun (5, 6).
+    QFrame* Panel4 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    // The keypad: three pages, the digit pad with its "=" key, and the status line below it.
+    QFrame* Panel2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    KeypadPanel* Panel3 = nullptr;
+    SpeedButton* SpeedButton45 = nullptr;
+    StatusLine* StatusBar1 = nullptr;
+    // The resize strip at the right edge.
     PictureControl* Image1 = nullptr;
+    // The plot panel: tool bars and menus, the equation, the picture and its guide lines, the
+    // coordinates and the progress bar.
     QFrame* Panel5 = nullptr;
     QFrame* ControlBar1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* ToolButton8 = nullptr;
+    QMenu* F1 = nullptr;
+    QMenu* G1 = nullptr;
+    QMenu* H1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* Action1 = nullptr;
+    QAction* Action2 = nullptr;
+    QAction* Action3 = nullptr;
     EditBox* Edit2 = nullptr;
     QLabel* Label6 = nullptr;
     EditBox* Edit3 = nullptr;
@@ -148,54 +191,22 @@ private:
     ShapeLine* Shape38 = nullptr;
     PanelStatusBar* StatusBar2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    KeypadPanel* Panel3 = nullptr;
-    StatusLine* StatusBar1 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* BitBtn6 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    EditBox* Edit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    SpeedButton* SpeedButton29 = nullptr;
-    SpeedButton* SpeedButton45 = nullptr;
-    SpeedButton* SpeedButton46 = nullptr;
-    QMenu* F1 = nullptr;
-    QMenu* G1 = nullptr;
-    QMenu* H1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QToolButton* ToolButton4 = nullptr;
-    QToolButton* ToolButton5 = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QToolButton* ToolButton7 = nullptr;
-    QToolButton* ToolButton8 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* Action1 = nullptr;
-    QAction* Action2 = nullptr;
-    QAction* Action3 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;  // created on the first export
 
     QPointer<TForm2> m_about;
     QPointer<TFormVersionInfo> m_versionInfo;
+    QList<SpeedButton*> m_variableKeys;  // "x" and "y", enabled by the function layout
 
-    // Shared state of the handlers.
+    // State the frame's and the keypad's handlers share.
     QPointer<EditBox> m_currentEdit;
     bool m_stripDragging = false;
     bool m_skipStripMove = false;
     int m_stripGrabOffset = 0;
 
-    // The plot panel's shared state. CurveColor is read by the plot job's thread.
-    std::atomic<TColor> CurveColor = kBlue;
-    bool GuidesActive = false;
-    bool OriginDrag = false;
+    // State the plot panel's handlers share. The curve colour is read by the plot job's thread.
+    std::atomic<TColor> m_curveColor = kBlue;
+    bool m_guidesActive = false;
+    bool m_originDrag = false;
     std::optional<QRect> m_pointerConfinement;  // screen rectangle the pointer is kept in
     bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
     std::unique_ptr<PlotPanelHost> m_plotHost;

@@ -1,7 +1,8 @@
 // The program entry: the application, its windows and the event loop.
 #include <exception>
 
-#include "ui/ErrorBox.h"
+#include "ui/Boxes.h"
+#include "ui/VextorinApplication.h"
 #include "ui/StartUp.h"
 
 int main(int argc, char** argv) {

@@ -7,31 +7,13 @@
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <thread>
 
 #include "support.h"
 #include "ui/Pictures.h"
+#include "ui/RangeErrorBox.h"
 
 namespace {
-
-/// Records the range-error boxes and the thread that showed each, for as long as it lives.
-class RangeBoxRecorder {
-public:
-    RangeBoxRecorder() {
-        SetRangeErrorPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
-            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-            QThread::msleep(50);  // a caller that did not wait would finish meanwhile
-            boxes.append({parent, caption, text});
-            shown = true;
-        });
-    }
-    ~RangeBoxRecorder() { SetRangeErrorPresenter({}); }
-
-    QList<ShownBox> boxes;
-    std::atomic<bool> shown = false;
-    bool onUiThread = false;
-};
 
 /// Closes the modal window that opens next, after handing it to `inspect`.
 void CloseNextModal(std::function<void(QWidget*)> inspect) {
@@ -130,21 +112,17 @@ private slots:
         QCOMPARE(m_fixture->control<QLabel>("Label1")->text(), QStringLiteral("INF"));
     }
 
-    void rangeErrorFromAnotherThreadWaitsForTheBox() {
+    void rangeErrorFromAnUnroutedThreadShowsTheBoxWithoutWaiting() {
+        // No thread of the program reports without a route; one that did would not hang on the
+        // box, which closing the window could not interrupt.
         RangeBoxRecorder recorder;
-        std::atomic<bool> returned = false;
-        bool shownBeforeReturn = false;
-        std::thread worker([&] {
-            ShowRangeErrorBox("cosh");
-            shownBeforeReturn = recorder.shown;
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
+        std::thread worker([] { ShowRangeErrorBox("cosh"); });
         worker.join();
-        QVERIFY(shownBeforeReturn);
+        QVERIFY(recorder.boxes.isEmpty());
+        QTRY_COMPARE(recorder.boxes.size(), 1);
         QVERIFY(recorder.onUiThread);
-        QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("cosh: OVERFLOW error"));
+        QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
     }
 
     void aboutPictureDecodesFromJpeg() {

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "ui/ErrorBox.h"
+#include "ui/VextorinApplication.h"
 #include "ui/QImageCanvas.h"
 
 using Pixels = std::set<std::pair<int, int>>;

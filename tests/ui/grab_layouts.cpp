@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "ui/DrawThread.h"
-#include "ui/ErrorBox.h"
+#include "ui/VextorinApplication.h"
 #include "ui/StartUp.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The plot job in the window: what it draws, the scan's question, the commands it disables while it
 // runs, its errors, and closing the window while it runs.
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QPointer>
 #include <QProgressBar>
@@ -40,21 +41,6 @@ int ColumnsWith(const QImage& image, QRgb colour) {
     }
     return columns;
 }
-
-/// Records the range-error boxes, for as long as it lives.
-class RangeBoxRecorder {
-public:
-    RangeBoxRecorder() {
-        SetRangeErrorPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
-            onUiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
-            boxes.append({parent, caption, text});
-        });
-    }
-    ~RangeBoxRecorder() { SetRangeErrorPresenter({}); }
-
-    QList<ShownBox> boxes;
-    bool onUiThread = true;
-};
 
 }  // namespace
 
@@ -251,7 +237,7 @@ private slots:
         m_fixture->form().close();
         QVERIFY(!job || job->isFinished());
         QVERIFY(progress->value() < 500);
-        QTest::qWait(20);  // what the job posted before it stopped
+        QCoreApplication::sendPostedEvents();  // what the job posted before it stopped
         m_fixture.reset();
     }
 
@@ -277,17 +263,24 @@ private slots:
         ErrorBoxRecorder errors;
         QWidget* button1 = m_fixture->control("Button1");
         m_fixture->startPlot("y", "y");
+        QPointer<DrawThread> job = m_fixture->form().findChild<DrawThread*>();
+        QVERIFY(job);
         // Only the events already posted are sent in each round, so the rounds end with the one
         // that ran the job's first task: it disables the draw button and reads the equation.
         while (button1->isEnabled()) {
             QCoreApplication::sendPostedEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        // No events from here on: the job draws ten passes and waits for a question that the
-        // user-interface thread never gets to show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // No events from here on: the job draws ten passes and waits in its second call for a
+        // question that the user-interface thread never gets to show.
+        const QDeadlineTimer deadline(kJobTimeoutMs);
+        while (job->WaitingCall() != 2 && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCOMPARE(job->WaitingCall(), 2);
         m_fixture.reset();
-        QTest::qWait(20);
+        QVERIFY(!job);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(questions.boxes.isEmpty());
         QVERIFY(errors.boxes.isEmpty());
     }

@@ -8,7 +8,7 @@
 #include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
-#include "plot/NullCanvas.h"
+#include "support/NullCanvas.h"
 #include "support.h"
 #include "ui/Controls.h"
 #include "ui/DrawThread.h"

@@ -7,11 +7,14 @@
 #include <QMouseEvent>
 #include <QList>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
 
-#include "ui/ErrorBox.h"
+#include "ui/Boxes.h"
+#include "ui/VextorinApplication.h"
+#include "ui/RangeErrorBox.h"
 #include "ui/StartUp.h"
 
 /// Sends a mouse event straight to the widget, with the buttons and keys held.
@@ -59,6 +62,22 @@ public:
     ~ErrorBoxRecorder() { SetErrorPresenter({}); }
 
     QList<ShownBox> boxes;
+};
+
+/// Records the range-error boxes and whether all of them showed on the user-interface thread,
+/// for as long as it lives.
+class RangeBoxRecorder {
+public:
+    RangeBoxRecorder() {
+        SetRangeErrorPresenter([this](QWidget* parent, const QString& caption, const QString& text) {
+            onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            boxes.append({parent, caption, text});
+        });
+    }
+    ~RangeBoxRecorder() { SetRangeErrorPresenter({}); }
+
+    QList<ShownBox> boxes;
+    bool onUiThread = true;
 };
 
 /// Records the question boxes and answers them from a list (Yes once it is empty), for as long

@@ -1,0 +1,29 @@
+// The program's QApplication.
+#include "ui/VextorinApplication.h"
+
+#include <atomic>
+
+#include "ui/Boxes.h"
+
+namespace {
+
+std::atomic<int> g_escapedErrors = 0;
+
+}  // namespace
+
+VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The title shows in box captions through applicationDisplayName(); a display name of its
+    // own would also be appended to the other windows' captions on X11.
+    setApplicationName(QStringLiteral("Vextorin"));
+}
+
+bool VextorinApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    const bool reported = ReportErrors([&] { handled = QApplication::notify(receiver, event); });
+    if (!reported) g_escapedErrors.fetch_add(1);
+    return handled;
+}
+
+int VextorinApplication::EscapedErrors() {
+    return g_escapedErrors.load();
+}
