@@ -27,6 +27,7 @@ struct Formula {
     NativeFunction native;
 };
 
+// clang-format off
 const Formula kFormulas[] = {
     {"A", "x*x+y*y", NativeA},
     {"B", "sin(x)*cos(y)+x*x", NativeB},
@@ -34,6 +35,7 @@ const Formula kFormulas[] = {
     {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD},
     {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE},
 };
+// clang-format on
 
 // The 512 × 358 plot grid at the default frame: x from -2.56 to 2.55, y from 1.79 to -1.78.
 struct Grid {
@@ -121,9 +123,11 @@ int main(int argc, char** argv) {
     // Unless told otherwise: five interleaved repetitions of each, so that a busy machine shifts
     // every contender alike, and the median of each.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true",
+    std::string repetitions = "--benchmark_repetitions=5",
+                interleave = "--benchmark_enable_random_interleaving=true",
                 aggregates = "--benchmark_display_aggregates_only=true", minTime = "--benchmark_min_time=0.2";
-    if (argc == 1) args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
+    if (argc == 1)
+        args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;
@@ -138,8 +142,8 @@ int main(int argc, char** argv) {
         const double mup = reporter.rates[std::string("muparser/") + f.name];
         const double nat = reporter.rates[std::string("native/") + f.name];
         if (ours <= 0 || mup <= 0 || nat <= 0) continue;
-        std::printf("%-3s %-34s %14.0f %14.0f %14.0f %10.2f %10.2f\n", f.name, f.text, ours, mup, nat, ours / mup,
-                    ours / nat);
+        std::printf("%-3s %-34s %14.0f %14.0f %14.0f %10.2f %10.2f\n", f.name, f.text, ours, mup, nat,
+                    ours / mup, ours / nat);
         logSum += std::log(ours / mup);
         ++formulas;
     }

@@ -66,7 +66,8 @@ std::vector<Point> ImplicitPoints(const std::string& left, const std::string& ri
             const int start = stopRows[c] + 12;
             const int end = point != found.end() ? point->second + 1 : kHeight;
             for (int r = start; r < end; ++r) {
-                points.push_back({static_cast<double>(frame.PixelToX(c)), static_cast<double>(frame.PixelToY(r))});
+                points.push_back(
+                    {static_cast<double>(frame.PixelToX(c)), static_cast<double>(frame.PixelToY(r))});
             }
             stopRows[c] = point != found.end() ? point->second : std::max(start, kHeight);
         }
@@ -165,14 +166,18 @@ int main(int argc, char** argv) {
     NullCanvas picture;
     JCoordinate::Instance().Bind(picture);
 
+    // clang-format off
     std::vector<Scan> scans{
         {"implicit_nothing_found", "x*x+y*y", "100", true, {}},
         {"implicit_circle", "x*x+y*y", "1", true, {}},
         {"explicit_sine", "y", "sin(x)", false, {}},
     };
+    // clang-format on
     for (Scan& scan : scans) {
         scan.points = scan.implicit ? ImplicitPoints(scan.left, scan.right) : ColumnPoints();
-        benchmark::RegisterBenchmark(scan.name, Measure, &scan)->Iterations(41)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(scan.name, Measure, &scan)
+            ->Iterations(41)
+            ->Unit(benchmark::kMillisecond);
     }
 
     benchmark::Initialize(&argc, argv);
@@ -185,8 +190,9 @@ int main(int argc, char** argv) {
         const auto found = figuresByScan.find(scan.name);
         if (found == figuresByScan.end()) continue;
         const Figures& f = found->second;
-        std::printf("%-24s %12zu %12.1f %12.1f %9.1f%%\n", scan.name, scan.points.size() * (scan.implicit ? 2 : 1),
-                    f.scanMicroseconds, f.bareMicroseconds, f.overheadPercent);
+        std::printf("%-24s %12zu %12.1f %12.1f %9.1f%%\n", scan.name,
+                    scan.points.size() * (scan.implicit ? 2 : 1), f.scanMicroseconds, f.bareMicroseconds,
+                    f.overheadPercent);
     }
     return 0;
 }

@@ -19,10 +19,10 @@
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
 #include "support/NullCanvas.h"
-#include "ui/DrawThread.h"
 #include "ui/Boxes.h"
-#include "ui/VextorinApplication.h"
+#include "ui/DrawThread.h"
 #include "ui/StartUp.h"
+#include "ui/VextorinApplication.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ double CoreMicroseconds(const Plot& plot) {
     std::thread worker([&] {
         const auto start = std::chrono::steady_clock::now();
         CoreOnce(plot);
-        microseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        microseconds =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     });
     worker.join();
     return microseconds;
@@ -150,12 +151,16 @@ int main(int argc, char** argv) {
     g_form->show();
     QCoreApplication::processEvents();
 
+    // clang-format off
     const std::vector<Plot> plots{
         {"implicit_nothing_found", "x*x+y*y", "100"},
         {"explicit_sine", "y", "sin(x)"},
     };
+    // clang-format on
     for (const Plot& plot : plots) {
-        benchmark::RegisterBenchmark(plot.name, Measure, &plot)->Iterations(101)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(plot.name, Measure, &plot)
+            ->Iterations(101)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -73,9 +73,11 @@ inline bool Reciprocal(double d, double& result) {
     return true;
 }
 
+// clang-format off
 inline bool Add(double b, double a, double& r) { r = Checked(b + a, b, a); return true; }
 inline bool Subtract(double b, double a, double& r) { r = Checked(b - a, b, a); return true; }
 inline bool Multiply(double b, double a, double& r) { r = Checked(b * a, b, a); return true; }
+// clang-format on
 
 inline bool Divide(double b, double a, double& r) {
     Compared(a);
@@ -222,9 +224,11 @@ using Status = EvaluationContext::Status;
 // shallow even where the compiler does not turn the calls into jumps (unoptimised builds).
 constexpr std::size_t kStepsPerLeg = 64;
 
+// clang-format off
 #define VEXTORIN_STEP_ARGS \
     [[maybe_unused]] const Instruction* ip, [[maybe_unused]] double* sp, EvaluationContext* context, double top, \
         [[maybe_unused]] double second, [[maybe_unused]] double x, [[maybe_unused]] double y
+// clang-format on
 #define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, context, top, second, x, y)
 
 inline double Stop(EvaluationContext* context, Status status, double top) {
@@ -554,7 +558,8 @@ public:
     }
 
     void Unary(std::int32_t index) {
-        if (const Handler fused = UnaryOfLeafHandler(index, m_pending.empty() ? Source::kTop : m_pending.back().source)) {
+        if (const Handler fused =
+                UnaryOfLeafHandler(index, m_pending.empty() ? Source::kTop : m_pending.back().source)) {
             const Leaf leaf = m_pending.back();
             m_pending.pop_back();
             FlushAll();
@@ -675,7 +680,8 @@ namespace {
 
 constexpr std::size_t kInlineStack = 256;
 
-[[gnu::always_inline]] inline bool Run(const Instruction* program, double* stack, double& value, double x, double y) {
+[[gnu::always_inline]] inline bool Run(const Instruction* program, double* stack, double& value, double x,
+                                       double y) {
     stack[0] = 0.0;  // read back when grouping marks consume the only values
     EvaluationContext context{program, stack, 0.0, EvaluationContext::kRunning};
     double top = 0.0;
@@ -689,7 +695,8 @@ constexpr std::size_t kInlineStack = 256;
 }
 
 // Programs whose stack outgrows the inline buffer: only very long texts.
-[[gnu::noinline]] bool RunOnHeap(const Instruction* program, std::size_t depth, double& value, double x, double y) {
+[[gnu::noinline]] bool RunOnHeap(const Instruction* program, std::size_t depth, double& value, double x,
+                                 double y) {
     std::vector<double> stack(depth + 1);
     return Run(program, stack.data(), value, x, y);
 }

@@ -131,7 +131,8 @@ void JPostfixExpressBuilder_ML::Convert(std::vector<JElem> elements) {
             stack.push_back(element);
         } else {
             const int priority = priorities[element.Index];
-            while (!stack.empty() && !isWord(stack.back(), "(") && priorities[stack.back().Index] <= priority) {
+            while (!stack.empty() && !isWord(stack.back(), "(") &&
+                   priorities[stack.back().Index] <= priority) {
                 Elements.push_back(stack.back());
                 stack.pop_back();
             }

@@ -10,6 +10,7 @@ struct OperatorRow {
 };
 
 // Row order is the operator index; it must match enum OperatorIndex.
+// clang-format off
 constexpr OperatorRow kOperatorRows[JOperatorSet::kCount] = {
     {"(", 1, 0},      {")", 1, 0},      {"~", 1, 1},      {"E", 2, 2},      {"sin", 1, 3},
     {"cos", 1, 3},    {"tan", 1, 3},    {"cot", 1, 3},    {"arcsin", 1, 3}, {"arccos", 1, 3},
@@ -19,12 +20,14 @@ constexpr OperatorRow kOperatorRows[JOperatorSet::kCount] = {
     {"*", 2, 22},     {"/", 2, 22},     {"+", 2, 27},     {"-", 2, 27},     {"rect", 1, 3},
     {"Sa", 1, 3},
 };
+// clang-format on
 
 struct ConstantRow {
     const char* name;
     double value;
 };
 
+// clang-format off
 constexpr ConstantRow kConstantRows[JConstantSet::kCount] = {
     {"\xCF\x80", 3.141592653589793},        // π
     {"Na", 6.022045e23},
@@ -41,6 +44,7 @@ constexpr ConstantRow kConstantRows[JConstantSet::kCount] = {
     {"g", 9.80665},
     {"R", 8.31441},
 };
+// clang-format on
 
 }  // namespace
 

@@ -58,9 +58,11 @@ private:
 
 /// Operator indexes of the words, in table order; an `ekOperator` element's `Index` is one of these.
 enum OperatorIndex : std::int32_t {
+    // clang-format off
     opOpen, opClose, opNegate, opExponent, opSin, opCos, opTan, opCot, opArcSin, opArcCos, opArcTan,
     opArcCot, opSec, opCsc, opExp, opAbs, opSinH, opCosH, opTanH, opFactorial, opLn, opLg, opSqrt,
     opMod, opPow, opMultiply, opDivide, opAdd, opSubtract, opRect, opSa
+    // clang-format on
 };
 
 /// The one operator table, created on first request (thread-safe); never freed.

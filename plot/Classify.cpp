@@ -12,6 +12,6 @@ bool SolvedFor(std::string_view lone, std::string_view other, std::string_view l
 }  // namespace
 
 bool IsExplicitEquation(std::string_view left, std::string_view right) {
-    return SolvedFor(left, right, "y") || SolvedFor(left, right, "x") ||
-           SolvedFor(right, left, "y") || SolvedFor(right, left, "x");
+    return SolvedFor(left, right, "y") || SolvedFor(left, right, "x") || SolvedFor(right, left, "y") ||
+           SolvedFor(right, left, "x");
 }

@@ -82,13 +82,9 @@ bool JCoordinate::SetScale(int scale) {
     return true;
 }
 
-int JCoordinate::XToPixel(double x) const {
-    return ToPixel(m_origin.X, m_scale, x, false);
-}
+int JCoordinate::XToPixel(double x) const { return ToPixel(m_origin.X, m_scale, x, false); }
 
-int JCoordinate::YToPixel(double y) const {
-    return ToPixel(m_origin.Y, m_scale, y, true);
-}
+int JCoordinate::YToPixel(double y) const { return ToPixel(m_origin.Y, m_scale, y, true); }
 
 long double JCoordinate::PixelToX(int column) const {
     return static_cast<long double>(std::int64_t{column} - m_origin.X) / m_scale;

@@ -145,8 +145,9 @@ void JDrawer::DrawImplicit(std::string left, std::string right, TColor color) {
             }
         }
 
-        const bool exhausted = std::all_of(stopRows.begin(), stopRows.end(),
-                                           [height](std::int32_t stop) { return height - stop <= kExhaustedRows; });
+        const bool exhausted = std::all_of(stopRows.begin(), stopRows.end(), [height](std::int32_t stop) {
+            return height - stop <= kExhaustedRows;
+        });
         if (m_host.StopRequested()) {
             return;
         }

@@ -91,13 +91,9 @@ void BatchingCanvas::SetBrushColor(TColor color) {
     Record(canvas_call::BrushColor{color});
 }
 
-void BatchingCanvas::MoveTo(int x, int y) {
-    Record(canvas_call::MoveTo{x, y});
-}
+void BatchingCanvas::MoveTo(int x, int y) { Record(canvas_call::MoveTo{x, y}); }
 
-void BatchingCanvas::LineTo(int x, int y) {
-    Record(canvas_call::LineTo{x, y});
-}
+void BatchingCanvas::LineTo(int x, int y) { Record(canvas_call::LineTo{x, y}); }
 
 void BatchingCanvas::Polygon(std::span<const TPoint> points) {
     Record(canvas_call::Polygon{{points.begin(), points.end()}});

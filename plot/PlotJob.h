@@ -78,6 +78,7 @@ Result JobLink::Call(std::function<Result()> task, Result whenStopped) {
 
 /// One recorded canvas call.
 namespace canvas_call {
+// clang-format off
 struct PenColor { TColor color; };
 struct BrushColor { TColor color; };
 struct MoveTo { int x, y; };
@@ -86,11 +87,12 @@ struct Polygon { std::vector<TPoint> points; };
 struct Ellipse { int left, top, right, bottom; };
 struct FillRect { int left, top, right, bottom; };
 struct TextOut { int x, y; std::string text; };
+// clang-format on
 }  // namespace canvas_call
 
-using CanvasCall = std::variant<canvas_call::PenColor, canvas_call::BrushColor, canvas_call::MoveTo,
-                                canvas_call::LineTo, canvas_call::Polygon, canvas_call::Ellipse,
-                                canvas_call::FillRect, canvas_call::TextOut>;
+using CanvasCall =
+    std::variant<canvas_call::PenColor, canvas_call::BrushColor, canvas_call::MoveTo, canvas_call::LineTo,
+                 canvas_call::Polygon, canvas_call::Ellipse, canvas_call::FillRect, canvas_call::TextOut>;
 
 /// Replays recorded calls, in order, on a canvas.
 void ApplyCanvasCalls(const std::vector<CanvasCall>& calls, Canvas& canvas);

@@ -15,22 +15,16 @@ SaveDialogPresenter g_saveDialogPresenter;
 
 }  // namespace
 
-void SetDialogOwner(QWidget* owner) {
-    g_dialogOwner = owner;
-}
+void SetDialogOwner(QWidget* owner) { g_dialogOwner = owner; }
 
-QWidget* DialogOwner() {
-    return g_dialogOwner.data();
-}
+QWidget* DialogOwner() { return g_dialogOwner.data(); }
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
     return message;
 }
 
-void SetErrorPresenter(BoxPresenter presenter) {
-    g_errorPresenter = std::move(presenter);
-}
+void SetErrorPresenter(BoxPresenter presenter) { g_errorPresenter = std::move(presenter); }
 
 void ShowErrorBox(const QString& message) {
     const QString caption = QGuiApplication::applicationDisplayName();
@@ -42,9 +36,7 @@ void ShowErrorBox(const QString& message) {
     }
 }
 
-void SetQuestionPresenter(QuestionPresenter presenter) {
-    g_questionPresenter = std::move(presenter);
-}
+void SetQuestionPresenter(QuestionPresenter presenter) { g_questionPresenter = std::move(presenter); }
 
 bool AskYesNo(const QString& text) {
     const QString caption = QGuiApplication::applicationDisplayName();
@@ -53,9 +45,7 @@ bool AskYesNo(const QString& text) {
                                  QMessageBox::Yes) != QMessageBox::No;
 }
 
-void SetSaveDialogPresenter(SaveDialogPresenter presenter) {
-    g_saveDialogPresenter = std::move(presenter);
-}
+void SetSaveDialogPresenter(SaveDialogPresenter presenter) { g_saveDialogPresenter = std::move(presenter); }
 
 QString RunSaveDialog(QFileDialog& dialog) {
     if (g_saveDialogPresenter) return g_saveDialogPresenter(dialog);

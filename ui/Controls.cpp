@@ -107,17 +107,11 @@ PanelStatusBar::PanelStatusBar(const QVector<int>& widths, QWidget* parent) : QF
     layout->addStretch(1);
 }
 
-QString PanelStatusBar::PanelText(int index) const {
-    return m_panels.at(index)->text();
-}
+QString PanelStatusBar::PanelText(int index) const { return m_panels.at(index)->text(); }
 
-void PanelStatusBar::SetPanelText(int index, const QString& text) {
-    m_panels.at(index)->setText(text);
-}
+void PanelStatusBar::SetPanelText(int index, const QString& text) { m_panels.at(index)->setText(text); }
 
-ShapeLine::ShapeLine(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+ShapeLine::ShapeLine(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void ShapeLine::SetPenColor(const QColor& color) {
     m_penColor = color;
@@ -190,8 +184,7 @@ void PlotPicture::changeEvent(QEvent* event) {
     PictureControl::changeEvent(event);
 }
 
-KeypadPanel::KeypadPanel(QPoint origin, int columns, int rows, int cellWidth, int cellHeight,
-                         QWidget* parent)
+KeypadPanel::KeypadPanel(QPoint origin, int columns, int rows, int cellWidth, int cellHeight, QWidget* parent)
     : QFrame(parent),
       m_origin(origin),
       m_columns(columns),

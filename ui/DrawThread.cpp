@@ -39,9 +39,7 @@ void PlotPanelHost::SetProgressPosition(int position) {
     if (!m_progressPause->isActive()) m_progressPause->start();
 }
 
-void PlotPanelHost::RepaintPicture() {
-    m_picture->repaint();
-}
+void PlotPanelHost::RepaintPicture() { m_picture->repaint(); }
 
 bool PlotPanelHost::AskContinue(const std::string& question) {
     return AskYesNo(QString::fromStdString(question));
@@ -64,13 +62,9 @@ DrawThread::DrawThread(PlotWindow window, QObject* parent)
       m_canvas(m_link, *m_window.picture),
       m_host(m_link, m_canvas, *m_window.host) {}
 
-void DrawThread::RequestStop() {
-    m_link.RequestStop();
-}
+void DrawThread::RequestStop() { m_link.RequestStop(); }
 
-void DrawThread::run() {
-    Execute();
-}
+void DrawThread::run() { Execute(); }
 
 void DrawThread::Execute() {
     const ThreadRangeErrorRoute rangeErrors([this](std::string_view function) { RangeError(function); });

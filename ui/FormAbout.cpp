@@ -10,9 +10,8 @@
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Vextorin"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     Image1 = new QLabel(this);
@@ -25,8 +24,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
 QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame) {
     const QSize outer = client.grownBy(frame);
-    return available.topLeft() + QPoint((available.width() - outer.width()) / 2,
-                                        (available.height() - outer.height()) / 2);
+    return available.topLeft() +
+           QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -8,9 +8,8 @@
 TFormVersionInfo::TFormVersionInfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormVersionInfo"));
     setWindowTitle(QStringLiteral("版本信息"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 16));
     setFixedSize(426, 253);

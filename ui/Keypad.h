@@ -8,11 +8,13 @@
 enum class KeyPlace { DigitPad, Trig, Constants, Common };
 
 /// What a click on the key does.
+// clang-format off
 enum class KeyRole {
     Append,    ///< appends its caption to the current edit box
     Clear,     ///< empties the current edit box ("AC")
     Evaluate,  ///< evaluates the input line ("="; Enter clicks it)
 };
+// clang-format on
 
 /// The caption font of a key: a design font name, its pixel size and weight.
 struct KeyFont {
@@ -21,11 +23,11 @@ struct KeyFont {
     bool bold = false;
 };
 
-inline constexpr KeyFont kWindowFont{"宋体", 12};         ///< the window's font
-inline constexpr KeyFont kDigitFont{"宋体", 20};          ///< the digit pad
-inline constexpr KeyFont kConstantFont{"MS Sans Serif", 16};  ///< page "常数"
-inline constexpr KeyFont kTildeFont{"Arial", 16};         ///< the "~" keys
-inline constexpr KeyFont kBracketFont{"宋体", 16};        ///< the "(" and ")" keys
+inline constexpr KeyFont kWindowFont{"宋体", 12};               ///< the window's font
+inline constexpr KeyFont kDigitFont{"宋体", 20};                ///< the digit pad
+inline constexpr KeyFont kConstantFont{"MS Sans Serif", 16};    ///< page "常数"
+inline constexpr KeyFont kTildeFont{"Arial", 16};               ///< the "~" keys
+inline constexpr KeyFont kBracketFont{"宋体", 16};              ///< the "(" and ")" keys
 inline constexpr KeyFont kFactorialFont{"MS Serif", 16, true};  ///< the "!" key
 
 /// A key's rectangle inside its cell where it differs from the whole cell.
@@ -43,13 +45,14 @@ struct KeyDefinition {
     int row;
     int column;
     KeyFont font;
-    bool helpLine;                   ///< wired to the help line
+    bool helpLine;  ///< wired to the help line
     KeyRole role = KeyRole::Append;
     const char* tooltip = nullptr;
-    KeyBox box = {};                 ///< a width of 0: the whole cell
-    bool variable = false;           ///< "x" or "y": enabled only by the function layout
+    KeyBox box = {};        ///< a width of 0: the whole cell
+    bool variable = false;  ///< "x" or "y": enabled only by the function layout
 };
 
+// clang-format off
 inline constexpr std::array<KeyDefinition, 65> kKeys{{
     // Digit pad, 4 rows of 5 cells; "y" and "x" share the cell (0, 3).
     {"SpeedButton26", "7", KeyPlace::DigitPad, 0, 0, kDigitFont, false},
@@ -121,3 +124,4 @@ inline constexpr std::array<KeyDefinition, 65> kKeys{{
     {"SpeedButton63", "(", KeyPlace::Common, 4, 3, kBracketFont, true},
     {"SpeedButton64", ")", KeyPlace::Common, 4, 4, kBracketFont, true},
 }};
+// clang-format on

@@ -19,9 +19,7 @@ constexpr QPoint kHandHotSpot(11, 2);
 
 }  // namespace
 
-QPixmap LoadPicture(const QString& fileName) {
-    return QPixmap(QStringLiteral(":/pictures/") + fileName);
-}
+QPixmap LoadPicture(const QString& fileName) { return QPixmap(QStringLiteral(":/pictures/") + fileName); }
 
 QIcon ImageListIcon(int index) {
     return QIcon(LoadPicture(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0'))));
@@ -32,20 +30,16 @@ QImage LoadJpegPicture(const QString& fileName) {
     return reader.read();
 }
 
-QImage LoadAboutPicture() {
-    return LoadJpegPicture(QStringLiteral("about.jpg"));
-}
+QImage LoadAboutPicture() { return LoadJpegPicture(QStringLiteral("about.jpg")); }
 
 void RegisterScreenCursors() {
-    Cursors().insert(1, QCursor(LoadPicture(QStringLiteral("hand1.png")), kHandHotSpot.x(),
-                                kHandHotSpot.y()));
-    Cursors().insert(2, QCursor(LoadPicture(QStringLiteral("hand2.png")), kHandHotSpot.x(),
-                                kHandHotSpot.y()));
+    Cursors().insert(1,
+                     QCursor(LoadPicture(QStringLiteral("hand1.png")), kHandHotSpot.x(), kHandHotSpot.y()));
+    Cursors().insert(2,
+                     QCursor(LoadPicture(QStringLiteral("hand2.png")), kHandHotSpot.x(), kHandHotSpot.y()));
 }
 
-QCursor ScreenCursor(int number) {
-    return Cursors().value(number, QCursor(Qt::ArrowCursor));
-}
+QCursor ScreenCursor(int number) { return Cursors().value(number, QCursor(Qt::ArrowCursor)); }
 
 void SetProgramCursor(int number) {
     if (g_programCursor != 0) QApplication::restoreOverrideCursor();
@@ -53,6 +47,4 @@ void SetProgramCursor(int number) {
     if (number != 0) QApplication::setOverrideCursor(ScreenCursor(number));
 }
 
-int ProgramCursor() {
-    return g_programCursor;
-}
+int ProgramCursor() { return g_programCursor; }

@@ -29,7 +29,8 @@ QColor ToQColor(TColor color) {
 QImageCanvas::QImageCanvas(int width, int height)
     : m_width(width),
       m_height(height),
-      m_image(width, height, QImage::Format_RGB32), m_font(DesignFont("MS Sans Serif", 11)) {
+      m_image(width, height, QImage::Format_RGB32),
+      m_font(DesignFont("MS Sans Serif", 11)) {
     m_image.fill(Qt::white);
     // Labels are drawn aliased like the lines: pure black on the brush colour.
     m_font.setStyleStrategy(QFont::NoAntialias);
@@ -39,9 +40,7 @@ void QImageCanvas::Changed() {
     if (m_changed) m_changed();
 }
 
-void QImageCanvas::MoveTo(int x, int y) {
-    m_position = {x, y};
-}
+void QImageCanvas::MoveTo(int x, int y) { m_position = {x, y}; }
 
 // A Bresenham line written pixel by pixel: QPainter::drawLine paints both end points, and the
 // canvas must leave the end point out. Only the steps whose major coordinate falls inside the

@@ -52,7 +52,8 @@ void ShowRangeErrorBox(std::string_view function) {
     } else {
         // No thread of the program evaluates without a route; should one, it must not hang on a
         // box that closing the window could not interrupt.
-        QMetaObject::invokeMethod(app, [text] { ShowBox(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [text] { ShowBox(text); }, Qt::QueuedConnection);
     }
 }
 
@@ -65,6 +66,4 @@ ThreadRangeErrorRoute::ThreadRangeErrorRoute(std::function<void(std::string_view
     t_handler = &m_handler;
 }
 
-ThreadRangeErrorRoute::~ThreadRangeErrorRoute() {
-    t_handler = m_previous;
-}
+ThreadRangeErrorRoute::~ThreadRangeErrorRoute() { t_handler = m_previous; }

@@ -24,6 +24,4 @@ bool VextorinApplication::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
-int VextorinApplication::EscapedErrors() {
-    return g_escapedErrors.load();
-}
+int VextorinApplication::EscapedErrors() { return g_escapedErrors.load(); }

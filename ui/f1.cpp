@@ -48,9 +48,8 @@ QPushButton* NewModeButton(QWidget* parent, const char* name, QPoint position, c
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vextorin"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon.png"))));
     setFont(DesignFont(kSongTi, 12));
 
@@ -77,13 +76,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
-    StopPlotJobs();
-}
+TForm1::~TForm1() { StopPlotJobs(); }
 
-EditBox* TForm1::CurrentEdit() const {
-    return m_currentEdit;
-}
+EditBox* TForm1::CurrentEdit() const { return m_currentEdit; }
 
 void TForm1::SetHelpWindows(TForm2* about, TFormVersionInfo* versionInfo) {
     m_about = about;
@@ -175,9 +170,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     if (outerWidth != OuterWidth()) ApplyClientSize(outerWidth, OuterHeight());
 }
 
-bool TForm1::IsAlwaysOnTop() const {
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
+bool TForm1::IsAlwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void TForm1::SetAlwaysOnTop(bool onTop) {
     Qt::WindowFlags flags = windowFlags();
@@ -199,17 +192,13 @@ void TForm1::FocusCurrentEdit(bool caretToEnd) {
     if (caretToEnd) m_currentEdit->end(false);
 }
 
-void TForm1::EditEnter(EditBox* edit) {
-    m_currentEdit = edit;
-}
+void TForm1::EditEnter(EditBox* edit) { m_currentEdit = edit; }
 
 void TForm1::EditTooLong() {
     StatusBar1->setText(QStringLiteral("文本超过%1个字符，未被接受").arg(EditBox::kMaxLength));
 }
 
-void TForm1::PageControl1Change() {
-    FocusCurrentEdit(false);
-}
+void TForm1::PageControl1Change() { FocusCurrentEdit(false); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     bool consumed = false;

@@ -52,7 +52,8 @@ SpeedButton* TForm1::CreateKey(const KeyDefinition& key) {
     QRect cell(Panel3->CellPosition(key.column, key.row), QSize(42, 39));
     if (key.place != KeyPlace::DigitPad) {
         parent = PageControl1->widget(int(key.place) - int(KeyPlace::Trig));
-        cell = QRect(kPageOrigin + QPoint(key.column * kPageCell.width(), key.row * kPageCell.height()), kPageCell);
+        cell = QRect(kPageOrigin + QPoint(key.column * kPageCell.width(), key.row * kPageCell.height()),
+                     kPageCell);
     }
     auto* button = Named(new SpeedButton(QString::fromUtf8(key.caption), parent), key.name);
     if (key.box.width > 0) {
@@ -67,9 +68,7 @@ SpeedButton* TForm1::CreateKey(const KeyDefinition& key) {
         case KeyRole::Append:
             connect(button, &SpeedButton::clicked, this, [this, button] { SpeedButtonClick(button); });
             break;
-        case KeyRole::Clear:
-            connect(button, &SpeedButton::clicked, this, &TForm1::SpeedButton30Click);
-            break;
+        case KeyRole::Clear: connect(button, &SpeedButton::clicked, this, &TForm1::SpeedButton30Click); break;
         case KeyRole::Evaluate:
             SpeedButton45 = button;
             connect(button, &SpeedButton::clicked, this, &TForm1::SpeedButton45Click);

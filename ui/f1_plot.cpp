@@ -38,8 +38,8 @@ struct CurveColorItem {
     TColor color;
 };
 constexpr CurveColorItem kCurveColorItems[] = {
-    {"Blue", 0, 0xFF0000},   {"Black", 1, 0x000000}, {"Teal", 2, 0x808000},   {"Green", 3, 0x008000},
-    {"Maroon", 4, 0x000080}, {"Red", 5, 0x0000FF},   {"Lime", 6, 0x00FF00},   {"Yellow", 7, 0x00FFFF},
+    {"Blue", 0, 0xFF0000},    {"Black", 1, 0x000000}, {"Teal", 2, 0x808000}, {"Green", 3, 0x008000},
+    {"Maroon", 4, 0x000080},  {"Red", 5, 0x0000FF},   {"Lime", 6, 0x00FF00}, {"Yellow", 7, 0x00FFFF},
     {"Fuchsia", 8, 0xFF00FF}, {"Aqua", 9, 0xFFFF00},
 };
 
@@ -118,7 +118,8 @@ void TForm1::CreateToolBars() {
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     for (const CurveColorItem& colour : kCurveColorItems) {
-        QAction* item = PopupMenu1->addAction(ImageListIcon(colour.image), QString::fromLatin1(colour.caption));
+        QAction* item =
+            PopupMenu1->addAction(ImageListIcon(colour.image), QString::fromLatin1(colour.caption));
         item->setObjectName(QString::fromLatin1(colour.caption) + u'1');
         item->setData(colour.image);
         connect(item, &QAction::triggered, this, [this, item] { Blue1Click(item); });
@@ -196,7 +197,7 @@ void TForm1::CreateToolBars() {
 
 void TForm1::CreateActions() {
     // Application-wide, so that the keys work in every layout, whichever control has the focus.
-    const std::pair<QAction* TForm1::*, const char*> actions[] = {
+    const std::pair<QAction * TForm1::*, const char*> actions[] = {
         {&TForm1::Action1, "Ctrl+U"}, {&TForm1::Action2, "Ctrl+I"}, {&TForm1::Action3, "Ctrl+R"}};
     int number = 1;
     for (const auto& [member, keys] : actions) {
@@ -243,9 +244,7 @@ void TForm1::ClearPicture() {
     frame.DrawAxes(true);
 }
 
-void TForm1::Button2Click() {
-    ClearPicture();
-}
+void TForm1::Button2Click() { ClearPicture(); }
 
 void TForm1::Blue1Click(QAction* sender) {
     if (!ToolButton4->isEnabled()) return;  // chosen from a menu opened before a job started
@@ -369,7 +368,8 @@ void TForm1::Image2MouseDown(QMouseEvent* event) {
         Shape37->show();
     }
     if (nearOrigin) m_originDrag = true;
-    if (event->buttons().testFlag(Qt::RightButton)) JCoordinate::Instance().Image().MoveTo(pixel.x(), pixel.y());
+    if (event->buttons().testFlag(Qt::RightButton))
+        JCoordinate::Instance().Image().MoveTo(pixel.x(), pixel.y());
 }
 
 void TForm1::Image2MouseMove(QMouseEvent* event) {

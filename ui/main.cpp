@@ -2,8 +2,8 @@
 #include <exception>
 
 #include "ui/Boxes.h"
-#include "ui/VextorinApplication.h"
 #include "ui/StartUp.h"
+#include "ui/VextorinApplication.h"
 
 int main(int argc, char** argv) {
     VextorinApplication app(argc, argv);

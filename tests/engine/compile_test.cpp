@@ -8,6 +8,7 @@ TEST(Compile, PostfixOrder) {
         const char* text;
         const char* postfix;
     };
+    // clang-format off
     const Case cases[] = {
         {"", ""},
         {"2+3*4", "2 3 4 * +"},
@@ -39,6 +40,7 @@ TEST(Compile, PostfixOrder) {
         {"((1))", "1"},
         {"x*x+y*y", "x x * y y * +"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Postfix(c.text), c.postfix);

@@ -57,6 +57,7 @@ private:
         return r;
     }
 
+    // clang-format off
     bool Binary(const std::string& w, double b, double a, double& r) {
         if (w == "+") r = Checked(b + a, b, a);
         else if (w == "-") r = Checked(b - a, b, a);
@@ -151,6 +152,7 @@ private:
     }
 
     bool Run(const std::vector<JElem>& postfix, double x, double y, double& value) {
+        // clang-format on
         const auto& words = GetOperatorSet()->GetWords();
         const auto& arities = GetOperatorSet()->GetArities();
         std::vector<double> stack;
@@ -203,7 +205,8 @@ Outcome EvaluateCompiled(const JExpress& express, double x, double y) {
 bool Same(const Outcome& a, const Outcome& b) {
     if (a.kind != b.kind || a.reports != b.reports) return false;
     if (a.kind != Kind::kValue) return true;
-    return std::memcmp(&a.value, &b.value, sizeof a.value) == 0 || (std::isnan(a.value) && std::isnan(b.value));
+    return std::memcmp(&a.value, &b.value, sizeof a.value) == 0 ||
+           (std::isnan(a.value) && std::isnan(b.value));
 }
 
 }  // namespace
@@ -243,8 +246,9 @@ TEST(Differential, CompiledEvaluatorAgreesWithPlainPostfixEvaluation) {
                 ++compared;
                 if (!Same(expected, actual) && ++mismatches <= 5)
                     ADD_FAILURE() << text << " at x = " << x << ", y = " << y << ": expected kind "
-                                  << static_cast<int>(expected.kind) << " value " << expected.value << ", got kind "
-                                  << static_cast<int>(actual.kind) << " value " << actual.value;
+                                  << static_cast<int>(expected.kind) << " value " << expected.value
+                                  << ", got kind " << static_cast<int>(actual.kind) << " value "
+                                  << actual.value;
             }
     }
     SetRangeErrorReporter({});

@@ -52,6 +52,7 @@ TEST(Evaluate, Values) {
         double value;
     };
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     const Case cases[] = {
         {"2+3*4", 1, 14},
         {"2.3E3", 1, 2300},
@@ -92,6 +93,7 @@ TEST(Evaluate, Values) {
         {"1E400", 1, inf},                         // pow overflows (reported), inf × 1 is no error
         {"sin(9007199254740992)", 1, std::numeric_limits<double>::quiet_NaN()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Outcome out = Evaluate(c.text, c.x);
@@ -116,6 +118,7 @@ TEST(Evaluate, ExactConstantsAndFactorialOrder) {
 }
 
 TEST(Evaluate, Failures) {
+    // clang-format off
     const char* cases[] = {
         "(~8)pow(1/3)", "0pow0", "0pow(~1)", "(~2)pow2147483648", "(~2)pow0.5",
         "1/0", "0/0", "5mod0",
@@ -125,6 +128,7 @@ TEST(Evaluate, Failures) {
         "", "-5", "1+", "sin", ")", "(1+2", "2(3)", "~sin(x)", "~~5", "2x",
         "9E308", "0E400",
     };
+    // clang-format on
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Evaluate(text).ok);
@@ -138,6 +142,7 @@ TEST(Evaluate, ArithmeticErrorsAreExceptions) {
         const char* message;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
     const Case cases[] = {
         {"1E300*1E300", 1, "Floating point overflow"},
         {"1E300/1E~300", 1, "Floating point overflow"},
@@ -153,6 +158,7 @@ TEST(Evaluate, ArithmeticErrorsAreExceptions) {
         {"xpow2", nan, "Invalid floating point operation"},
         {"(~2)pow(1E20)", 1, "Invalid floating point operation"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         JExpress express;
@@ -161,7 +167,8 @@ TEST(Evaluate, ArithmeticErrorsAreExceptions) {
         if (std::string(c.message) == "Floating point overflow")
             ExpectError<FloatOverflowError>([&] { EvaluateExpression(express, value, c.x, 1); }, c.message);
         else
-            ExpectError<FloatInvalidOperationError>([&] { EvaluateExpression(express, value, c.x, 1); }, c.message);
+            ExpectError<FloatInvalidOperationError>([&] { EvaluateExpression(express, value, c.x, 1); },
+                                                    c.message);
         EXPECT_EQ(value, kUntouched);
     }
 }
@@ -183,6 +190,7 @@ TEST_F(RangeReports, ReportedOnceAndEvaluationGoesOn) {
         const char* report;
     };
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     const Case cases[] = {
         {"exp(710)", inf, "exp"},
         {"~(exp(710))", -inf, "exp"},
@@ -193,6 +201,7 @@ TEST_F(RangeReports, ReportedOnceAndEvaluationGoesOn) {
         {"SinH(~800)", -inf, "sinh"},
         {"CosH(~800)", inf, "cosh"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         names.clear();
@@ -246,6 +255,7 @@ TEST(Evaluate, CombinedStepsKeepTheRules) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     const Case cases[] = {
         {"x*x+y*y", 3, 4, kValue, 25},
         {"x*x+y*y", 1e200, 1, kOverflow, 0},     // x and x multiplied in one step
@@ -270,6 +280,7 @@ TEST(Evaluate, CombinedStepsKeepTheRules) {
         {"xEy", 2, 3, kValue, 2000},
         {"xEy", 9, 308, kFails, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         JExpress express;

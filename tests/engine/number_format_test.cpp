@@ -12,6 +12,7 @@ TEST(NumberFormat, Cases) {
         const char* text;
     };
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     const Case cases[] = {
         {1.0 / 3, "0.333333333333333"},
         {2.0 / 3, "0.666666666666667"},
@@ -40,6 +41,7 @@ TEST(NumberFormat, Cases) {
         {100, "100"},
         {12.5, "12.5"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatNumber(c.value), c.text);

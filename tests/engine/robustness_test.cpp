@@ -74,17 +74,25 @@ TEST(Robustness, LongAndDeepTexts) {
 
 TEST(Robustness, ArbitraryBytes) {
     std::mt19937 random(12345);
-    const std::string alphabet = "0123456789.+-*/()~!E xyeπεμo sincotarcexpabsqrtlgnmodpowSinHCosHTanHrectSa\0\xff\xfe（）";
+    const std::string alphabet =
+        "0123456789.+-*/()~!E xyeπεμo sincotarcexpabsqrtlgnmodpowSinHCosHTanHrectSa\0\xff\xfe（）";
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const int length = static_cast<int>(random() % 40);
         for (int i = 0; i < length; ++i)
-            text += (random() % 8 == 0) ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+            text += (random() % 8 == 0) ? static_cast<char>(random() % 256)
+                                        : alphabet[random() % alphabet.size()];
         SCOPED_TRACE(text);
         CompileAndEvaluate(text);
     }
-    CompileAndEvaluate(std::string("1+\0" "2", 4));
-    EXPECT_EQ(Postfix(std::string("1+\0" "2", 4)), "1 +");
+    CompileAndEvaluate(
+        std::string("1+\0"
+                    "2",
+                    4));
+    EXPECT_EQ(Postfix(std::string("1+\0"
+                                  "2",
+                                  4)),
+              "1 +");
 }
 
 TEST(Robustness, ProcessLocaleDoesNotChangeTheDecimalPoint) {

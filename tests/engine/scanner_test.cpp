@@ -60,6 +60,7 @@ TEST(Scanner, ElementLists) {
         const char* text;
         const char* elements;
     };
+    // clang-format off
     const Case cases[] = {
         {"", ""},
         {"12.5+x", "12.5 + x"},
@@ -92,6 +93,7 @@ TEST(Scanner, ElementLists) {
         {"（1）", ""},              // full-width brackets from an input method
         {"2\xff\xfe", "2"},         // invalid UTF-8 ends the scan
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Describe(Scan(c.text)), c.elements);
@@ -109,7 +111,8 @@ TEST(Scanner, ElementFields) {
 }
 
 TEST(Scanner, NumberWithTwoPointsIsAConversionError) {
-    ExpectError<NumberConversionError>([] { Scan("1+1.2.3*4"); }, "'1.2.3' is not a valid floating point value");
+    ExpectError<NumberConversionError>([] { Scan("1+1.2.3*4"); },
+                                       "'1.2.3' is not a valid floating point value");
     ExpectError<NumberConversionError>([] { Scan(".."); }, "'..' is not a valid floating point value");
 }
 

@@ -85,7 +85,9 @@ public:
     void FillRect(int left, int top, int right, int bottom) override {
         calls.push_back({"FillRect", {left, top, right, bottom}, {}});
     }
-    void TextOut(int x, int y, std::string_view text) override { calls.push_back(Text(x, y, std::string(text))); }
+    void TextOut(int x, int y, std::string_view text) override {
+        calls.push_back(Text(x, y, std::string(text)));
+    }
 
 private:
     int m_width;
@@ -102,8 +104,8 @@ public:
 
     /// "Max 512", "Position 50", "Repaint after 513 calls" (canvas calls so far), "Ask <question>".
     std::vector<std::string> events;
-    int answerNoAtPass = 0;   ///< 0: always Yes
-    int stopAfterChecks = -1; ///< -1: never stop
+    int answerNoAtPass = 0;    ///< 0: always Yes
+    int stopAfterChecks = -1;  ///< -1: never stop
     mutable int stopChecks = 0;
     /// The number of canvas calls made when each progress position was set.
     std::vector<std::size_t> callsAtPosition;

@@ -13,6 +13,7 @@ TEST(ClassifyTest, ExplicitWhenOneSideIsALoneLetterTheOtherSideLacks) {
         std::string_view right;
         bool isExplicit;
     };
+    // clang-format off
     const Case cases[] = {
         {"y", "sin(x)", true},
         {"x", "y*y", true},
@@ -34,6 +35,7 @@ TEST(ClassifyTest, ExplicitWhenOneSideIsALoneLetterTheOtherSideLacks) {
         {"y ", "sin(x)", false},
         {"", "", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.left << "\" = \"" << c.right << '"');
         EXPECT_EQ(IsExplicitEquation(c.left, c.right), c.isExplicit);

@@ -48,6 +48,7 @@ TEST_F(CoordinateTest, WorldToPixelsTruncateTowardZero) {
         int column;
         int row;
     };
+    // clang-format off
     const Case cases[] = {
         {1.0, 356, 79},
         {0.0, 256, 179},
@@ -57,6 +58,7 @@ TEST_F(CoordinateTest, WorldToPixelsTruncateTowardZero) {
         {1.795, 435, 0},     // row -0.5 lands on row 0
         {1.805, 436, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
         EXPECT_EQ(frame.XToPixel(c.world), c.column);
@@ -66,9 +68,9 @@ TEST_F(CoordinateTest, WorldToPixelsTruncateTowardZero) {
 
 TEST_F(CoordinateTest, TruncationIsOfTheExtendedPrecisionSum) {
     // Sums that lie just short of a whole pixel in long double but round onto it as a double.
-    EXPECT_EQ(frame.XToPixel(std::nextafter(1.0, 0.0)), 355);  // 355.99999999999998889...
-    EXPECT_EQ(frame.XToPixel(-32.43), -2986);                   // -2986.99999999999997158...
-    EXPECT_EQ(frame.YToPixel(std::nextafter(-1.79, 0.0)), 357); // 357.99999999999998134...
+    EXPECT_EQ(frame.XToPixel(std::nextafter(1.0, 0.0)), 355);    // 355.99999999999998889...
+    EXPECT_EQ(frame.XToPixel(-32.43), -2986);                    // -2986.99999999999997158...
+    EXPECT_EQ(frame.YToPixel(std::nextafter(-1.79, 0.0)), 357);  // 357.99999999999998134...
 }
 
 TEST_F(CoordinateTest, ConversionsMatchTheExtendedPrecisionFormulaNearEveryPixel) {
@@ -78,6 +80,7 @@ TEST_F(CoordinateTest, ConversionsMatchTheExtendedPrecisionFormulaNearEveryPixel
         TPoint origin;
         int scale;
     };
+    // clang-format off
     const Frame frames[] = {
         {{256, 179}, 100},
         {{-7, 411}, 20},
@@ -86,6 +89,7 @@ TEST_F(CoordinateTest, ConversionsMatchTheExtendedPrecisionFormulaNearEveryPixel
         {{1000000007, -999999991}, 100},  // large terms cancelling to a small pixel
         {{-2147483000, 2147483000}, 33},
     };
+    // clang-format on
     for (const Frame& f : frames) {
         SCOPED_TRACE(testing::Message() << "scale " << f.scale);
         frame.SetOrigin(f.origin);
@@ -140,7 +144,8 @@ TEST_F(CoordinateTest, SetScaleRefusesValuesBelowTwenty) {
         bool accepted;
         int scale;
     };
-    const Case cases[] = {{19, false, 100}, {20, true, 20}, {0, false, 20}, {-100, false, 20}, {100000, true, 100000}};
+    const Case cases[] = {
+        {19, false, 100}, {20, true, 20}, {0, false, 20}, {-100, false, 20}, {100000, true, 100000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(frame.SetScale(c.value), c.accepted);
@@ -158,6 +163,7 @@ TEST_F(CoordinateTest, ClearAndAxesTakeTheBoundPicturesSize) {
     frame.Bind(small);
     frame.Clear();
     frame.DrawAxes(true);
+    // clang-format off
     const std::vector<Call> expected{
         Brush(kWhite), {"FillRect", {0, 0, 300, 200}, {}},
         Pen(kBlack),
@@ -169,11 +175,13 @@ TEST_F(CoordinateTest, ClearAndAxesTakeTheBoundPicturesSize) {
         Move(150, 0), Line(150, 200),
         Brush(kBlack), {"Ellipse", {147, 0, 154, 5}, {}}, Brush(kWhite),
     };
+    // clang-format on
     EXPECT_EQ(small.calls, expected);
 }
 
 TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
     frame.DrawAxes(true);
+    // clang-format off
     const std::vector<Call> expected{
         Pen(kBlack),
         Move(0, 179), Line(512, 179),
@@ -188,6 +196,7 @@ TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
         Move(254, 79), Line(259, 79), Text(263, 72, "1"),
         Move(254, 279), Line(259, 279), Text(263, 272, "-1"),
     };
+    // clang-format on
     EXPECT_EQ(canvas.calls, expected);
 }
 
@@ -195,7 +204,8 @@ TEST_F(CoordinateTest, AxesWithoutLinesLeaveOutOnlyTheTwoAxisLines) {
     frame.DrawAxes(true);
     std::vector<Call> expected = canvas.calls;
     std::erase_if(expected, [](const Call& call) {
-        return call == Move(0, 179) || call == Line(512, 179) || call == Move(256, 0) || call == Line(256, 358);
+        return call == Move(0, 179) || call == Line(512, 179) || call == Move(256, 0) ||
+               call == Line(256, 358);
     });
     canvas.calls.clear();
     frame.DrawAxes(false);
@@ -241,10 +251,12 @@ TEST_F(CoordinateTest, TicksStopShortOfTheLastNinePixels) {
         std::size_t xLabels;  // "0" included
         std::size_t yLabels;
     };
+    // clang-format off
     const Case cases[] = {
         {26, {243, 179}, 1 + 9 + 8, 6 + 6},   // x ticks would fall on columns 503 and 9
         {20, {256, 189}, 1 + 12 + 12, 8 + 7},  // y ticks would fall on rows 9 and 349
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         canvas.calls.clear();
@@ -265,11 +277,13 @@ TEST_F(CoordinateTest, TicksStopShortOfTheLastNinePixels) {
 TEST_F(CoordinateTest, AxesOfAnOriginOffThePictureStillDrawTicksWhereTheLoopsReach) {
     frame.SetOrigin({-50, 400});
     frame.DrawAxes(true);
+    // clang-format off
     const std::vector<Call> expectedLabels{
         Text(-45, 405, "0"),
         Text(47, 405, "1"), Text(147, 405, "2"), Text(247, 405, "3"), Text(347, 405, "4"), Text(447, 405, "5"),
         Text(-43, 293, "1"), Text(-43, 193, "2"), Text(-43, 93, "3"),
     };
+    // clang-format on
     EXPECT_EQ(Labels(canvas.calls), expectedLabels);
     EXPECT_EQ(canvas.calls[1], Move(0, 400));
     EXPECT_TRUE(std::find(canvas.calls.begin(), canvas.calls.end(), Call{"Ellipse", {-53, 0, -46, 5}, {}}) !=

@@ -76,10 +76,12 @@ TEST_F(ExplicitTest, FailedSampleStartsANewRun) {
         int failing;  // the column (or row) where the sample fails
     };
     // The diagonal, failing where its variable is 0 only.
+    // clang-format off
     const Case cases[] = {
         {"y", "1/(1/x)", false, 256},
         {"x", "1/(1/y)", true, 179},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         const auto samples = Draw(c.left, c.right, c.byRow);
@@ -111,12 +113,14 @@ TEST_F(ExplicitTest, EdgesOfThePictureCountAsInsideUpToWidthAndHeight) {
     };
     // Constant curves along each edge; row 358 and column 512 lie one past the picture yet
     // count as inside, and a pixel just above row 0 or left of column 0 truncates onto it.
+    // clang-format off
     const Case cases[] = {
         {"y", "~1.79", {511, 358}},
         {"y", "1.79", {511, 0}},
         {"x", "2.56", {512, 357}},
         {"x", "~2.56", {0, 357}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         const auto samples = Draw(c.left, c.right, c.left == "x");
@@ -157,10 +161,12 @@ TEST_F(ExplicitTest, LoneLetterOnEitherSideGivesTheSameDrawing) {
         std::string sameAsRight;
         bool byRow;
     };
+    // clang-format off
     const Case cases[] = {
         {"2*x", "y", "y", "2*x", false},
         {"y*y", "x", "x", "y*y", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         const auto drawn = Draw(c.left, c.right, c.byRow);
@@ -192,11 +198,13 @@ TEST_F(ExplicitTest, DiagonalByColumnsAndByRows) {
 }
 
 TEST_F(ExplicitTest, DrawsNothingButSetsThePen) {
+    // clang-format off
     const std::pair<std::string, std::string> cases[] = {
         {"y", ""},     // every sample fails
         {"x*y", "1"},  // neither side is a lone letter
         {"Y", "sin(x)"},
     };
+    // clang-format on
     for (const auto& [left, right] : cases) {
         SCOPED_TRACE(left + " = " + right);
         EXPECT_TRUE(Draw(left, right).empty());

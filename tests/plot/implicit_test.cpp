@@ -17,7 +17,9 @@ protected:
         drawer.DrawImplicit(left, right, kRed);
     }
 
-    std::string Question(int passes) { return "Ask 已经扫描了" + std::to_string(passes) + "次，是否还要继续扫描？"; }
+    std::string Question(int passes) {
+        return "Ask 已经扫描了" + std::to_string(passes) + "次，是否还要继续扫描？";
+    }
 
     // What the host sees of one pass: progress at every 50th column, then the repaint.
     void ExpectPass(std::vector<std::string>& events, std::size_t canvasCalls) {
@@ -66,12 +68,14 @@ TEST_F(ImplicitTest, DifferenceMustBeBelowTheTolerance) {
         std::string right;
         bool matches;
     };
+    // clang-format off
     const Case cases[] = {
         {"0.009", "0", false},
         {"0", "0.009", false},
         {"0.0089", "0", true},
         {"0", "0.0089", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         canvas.calls.clear();
@@ -87,6 +91,7 @@ TEST_F(ImplicitTest, ErrorsOfEitherSideOrOfTheirDifferenceEndTheScan) {
         std::string right;
         std::string message;
     };
+    // clang-format off
     const Case cases[] = {
         // Infinite minus infinite: the same invalid operation as inside one side.
         {"exp(710)", "exp(710)", "Invalid floating point operation"},
@@ -95,6 +100,7 @@ TEST_F(ImplicitTest, ErrorsOfEitherSideOrOfTheirDifferenceEndTheScan) {
         {"sqrt(~1)", "1E308*10", "Floating point overflow"},
         {"1E308*10", "sqrt(~1)", "Floating point overflow"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         try {
@@ -143,10 +149,12 @@ TEST_F(ImplicitTest, PointsMoreThanOneHundredRowsApartAreNotJoined) {
         std::vector<Call> calls;
     };
     // The steep line y = k*x crosses columns 255, 256 and 257 only, k rows apart.
+    // clang-format off
     const Case cases[] = {
         {"100*x", {Pen(kRed), Move(255, 279), Line(256, 179), Line(257, 79)}},
         {"101*x", {Pen(kRed), Move(255, 280), Move(256, 179), Move(257, 78)}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
         canvas.calls.clear();
@@ -162,10 +170,12 @@ TEST_F(ImplicitTest, PointsMoreThanOneHundredColumnsApartAreNotJoined) {
     };
     // Zero (a point at row 179) where |x - shift| >= 0.5, below the picture in between; the
     // mismatching columns leave the pen down.
+    // clang-format off
     const Case cases[] = {
         {"1000*(abs(x)-0.5-abs(abs(x)-0.5))", Line(306, 179)},              // 206 to 306
         {"1000*(abs(x-0.005)-0.5-abs(abs(x-0.005)-0.5))", Move(307, 179)},  // 206 to 307
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
         canvas.calls.clear();
@@ -210,10 +220,12 @@ TEST_F(ImplicitTest, ScanEndsOnceEveryColumnHasAtMostNineRowsLeft) {
         std::string right;
         int passes;
     };
+    // clang-format off
     const Case cases[] = {
         {"~1.70", 1},  // points on row 349: 9 rows left
         {"~1.69", 2},  // points on row 348: 10 rows left, a second pass finds nothing
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
         host.events.clear();

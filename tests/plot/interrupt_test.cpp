@@ -20,12 +20,14 @@ TEST_F(InterruptTest, EngineErrorsLeaveBothDrawers) {
         std::string message;
     };
     const std::string overflow = "Floating point overflow";
+    // clang-format off
     const Case cases[] = {
         {&JDrawer::DrawExplicit, "y", "1.2.3*x", "'1.2.3' is not a valid floating point value"},
         {&JDrawer::DrawExplicit, "x", "1E300*1E300*y", overflow},
         {&JDrawer::DrawImplicit, "x*y", "1..5", "'1..5' is not a valid floating point value"},
         {&JDrawer::DrawImplicit, "x*y", "1E300*1E300*x", overflow},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         JDrawer drawer(canvas, host);
@@ -58,6 +60,7 @@ TEST_F(InterruptTest, StopRequestReturnsPromptlyLeavingWhatWasDrawn) {
         std::size_t penCalls;
     };
     // The drawers check once per column or row, and the scan once more after each pass.
+    // clang-format off
     const Case cases[] = {
         {&JDrawer::DrawExplicit, "y", "sin(x)", 0, 0},
         {&JDrawer::DrawExplicit, "y", "sin(x)", 100, 100},
@@ -66,8 +69,10 @@ TEST_F(InterruptTest, StopRequestReturnsPromptlyLeavingWhatWasDrawn) {
         {&JDrawer::DrawImplicit, "y", "y", 300, 300},            // during the first pass
         {&JDrawer::DrawImplicit, "y", "y", 10 * 513 - 1, 5120},  // after the tenth pass, before its question
     };
+    // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.left << " = " << c.right << ", stop after " << c.stopAfterChecks);
+        SCOPED_TRACE(testing::Message()
+                     << c.left << " = " << c.right << ", stop after " << c.stopAfterChecks);
         RecordingCanvas full;
         FakeHost fullHost(full);
         {

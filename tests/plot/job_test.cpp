@@ -116,6 +116,7 @@ TEST_F(JobTest, WindowSeesTheDrawersCallsInOrder) {
         int answerNoAtPass;
         int maxTasks;  // canvas batches and host calls together
     };
+    // clang-format off
     const Case cases[] = {
         // 513 canvas calls in three batches.
         {&JDrawer::DrawExplicit, "y", "sin(x)", 0, 3},
@@ -125,6 +126,7 @@ TEST_F(JobTest, WindowSeesTheDrawersCallsInOrder) {
         {&JDrawer::DrawImplicit, "y", "y", 0, 1000},
         {&JDrawer::DrawImplicit, "y", "y", 20, 1000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right + ", No at pass " + std::to_string(c.answerNoAtPass));
         RecordingCanvas direct;
@@ -183,9 +185,8 @@ TEST_F(JobTest, StopEndsEveryWait) {
     {
         // A task that never runs (the window is gone): the waiting call returns its default.
         JobLink link([](std::function<void()>) {});
-        std::future<int> answer = std::async(std::launch::async, [&] {
-            return link.Call<int>([] { return 1; }, -1);
-        });
+        std::future<int> answer =
+            std::async(std::launch::async, [&] { return link.Call<int>([] { return 1; }, -1); });
         EXPECT_EQ(answer.wait_for(50ms), std::future_status::timeout);
         link.RequestStop();
         EXPECT_EQ(answer.get(), -1);

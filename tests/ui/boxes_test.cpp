@@ -32,6 +32,7 @@ private slots:
     void init() { m_fixture = std::make_unique<WindowFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
+    // clang-format off
     void errorTextGetsAFullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
@@ -44,6 +45,7 @@ private slots:
         QTest::newRow("slash, above the point") << "a/" << "a/.";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
 
     void errorTextGetsAFullStop() {
         QFETCH(QString, message);
@@ -51,6 +53,7 @@ private slots:
         QCOMPARE(ErrorBoxText(message), text);
     }
 
+    // clang-format off
     void escapedErrorsShowInTheBox_data() {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<bool>("byEnter");
@@ -62,6 +65,7 @@ private slots:
         QTest::newRow("1E300*1E300 by =") << "1E300*1E300" << false << overflow;
         QTest::newRow("1E300*1E300 by Enter") << "1E300*1E300" << true << overflow;
     }
+    // clang-format on
 
     void escapedErrorsShowInTheBox() {
         QFETCH(QString, expression);
@@ -105,8 +109,7 @@ private slots:
         m_fixture->click("SpeedButton45");
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("exp: OVERFLOW error"));
-        QCOMPARE(recorder.boxes[0].caption,
-                 QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(recorder.boxes[0].caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
         // Evaluation goes on with the infinite value after the box.
         QCOMPARE(m_fixture->control<QLabel>("Label1")->text(), QStringLiteral("INF"));
@@ -126,8 +129,7 @@ private slots:
     }
 
     void aboutPictureDecodesFromJpeg() {
-        QVERIFY2(QImageReader::supportedImageFormats().contains("jpeg"),
-                 "Qt's JPEG image plugin is missing");
+        QVERIFY2(QImageReader::supportedImageFormats().contains("jpeg"), "Qt's JPEG image plugin is missing");
         QImageReader reader(QStringLiteral(":/pictures/about.jpg"));
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         const QImage picture = LoadAboutPicture();
@@ -151,6 +153,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void aboutWindowIsCentredByItsFrame_data() {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QMargins>("frame");
@@ -160,6 +163,7 @@ private slots:
         QTest::newRow("panel on the left") << QRect(40, 0, 1240, 800) << QMargins(4, 22, 4, 4)
                                            << QPoint(420, 192);
     }
+    // clang-format on
 
     void aboutWindowIsCentredByItsFrame() {
         QFETCH(QRect, available);
@@ -182,6 +186,7 @@ private slots:
         about->hide();
     }
 
+    // clang-format off
     void versionWindowShowsItsLabels_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("position");
@@ -193,6 +198,7 @@ private slots:
         QTest::newRow("Label5") << "Label5" << QPoint(17, 179) << "来信必付。";
         QTest::newRow("Label4") << "Label4" << QPoint(329, 209) << "再见！";
     }
+    // clang-format on
 
     void versionWindowShowsItsLabels() {
         QFETCH(QString, name);

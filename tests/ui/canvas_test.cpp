@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "ui/VextorinApplication.h"
 #include "ui/QImageCanvas.h"
+#include "ui/VextorinApplication.h"
 
 using Pixels = std::set<std::pair<int, int>>;
 Q_DECLARE_METATYPE(Pixels)
@@ -28,6 +28,7 @@ Pixels NonWhite(const QImage& image) {
 class CanvasTest : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void lineLeavesOutItsEndPoint_data() {
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<QPoint>("to");
@@ -53,6 +54,7 @@ private slots:
         QTest::newRow("partly outside") << QPoint(-3, 2) << QPoint(2, 2)
                                         << Pixels{{0, 2}, {1, 2}};
     }
+    // clang-format on
 
     void lineLeavesOutItsEndPoint() {
         QFETCH(QPoint, from);
@@ -94,8 +96,7 @@ private slots:
         QImageCanvas canvas(8, 8);
         canvas.SetBrushColor(0x00FF00);
         canvas.FillRect(2, 2, 5, 4);
-        QCOMPARE(NonWhite(canvas.Image()),
-                 (Pixels{{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}}));
+        QCOMPARE(NonWhite(canvas.Image()), (Pixels{{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}}));
         QCOMPARE(canvas.Image().pixel(3, 3), qRgb(0, 255, 0));
     }
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "ui/DrawThread.h"
-#include "ui/VextorinApplication.h"
 #include "ui/StartUp.h"
+#include "ui/VextorinApplication.h"
 
 namespace {
 

@@ -23,6 +23,7 @@ struct AppendKey {
 };
 
 // Written out from the keypad's design, independently of the window's own key table.
+// clang-format off
 constexpr AppendKey kAppendKeys[] = {
     {"SpeedButton26", "7", -1}, {"SpeedButton27", "8", -1}, {"SpeedButton28", "9", -1},
     {"SpeedButton29", "y", -1}, {"SpeedButton46", "x", -1}, {"SpeedButton31", "4", -1},
@@ -48,6 +49,7 @@ constexpr AppendKey kAppendKeys[] = {
     {"SpeedButton58", "pow", 2}, {"SpeedButton60", "mod", 2}, {"SpeedButton65", "~", 2},
     {"SpeedButton63", "(", 2}, {"SpeedButton64", ")", 2},
 };
+// clang-format on
 
 // Whether the engine's tables spell `word` so: an operator or function, a constant or a variable.
 bool IsEngineWord(const std::string& word) {
@@ -65,6 +67,7 @@ struct HelpRow {
     const char* text;
 };
 
+// clang-format off
 constexpr HelpRow kHelpRows[] = {
     {"SpeedButton43", -1, "科学计数法，例：2.3E3 的值为 2300"},
     {"SpeedButton44", -1, "3.14159265358979323846"},
@@ -113,6 +116,7 @@ constexpr HelpRow kHelpRows[] = {
     {"SpeedButton63", 2, "左括号"},
     {"SpeedButton64", 2, "右括号"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -128,6 +132,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // clang-format off
     void everyAppendKeySpellsTheEngineWord_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
@@ -137,6 +142,7 @@ private slots:
                                     << key.page;
         }
     }
+    // clang-format on
 
     void everyAppendKeySpellsTheEngineWord() {
         QFETCH(QString, name);
@@ -221,6 +227,7 @@ private slots:
         QCOMPARE(m_fixture->form().CurrentEdit(), edit3);
     }
 
+    // clang-format off
     void equalsAndEnterShowTheValue_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
@@ -235,6 +242,7 @@ private slots:
         QTest::newRow("123456789012345") << "123456789012345" << "123456789012345";
         QTest::newRow("1234567890123456") << "1234567890123456" << "1.23456789012346E15";
     }
+    // clang-format on
 
     void equalsAndEnterShowTheValue() {
         QFETCH(QString, text);
@@ -293,11 +301,13 @@ private slots:
         }
     }
 
+    // clang-format off
     void editThatDoesNotFitIsRefusedWhole_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("Edit1") << "Edit1";
         QTest::newRow("Edit3") << "Edit3";
     }
+    // clang-format on
 
     void editThatDoesNotFitIsRefusedWhole() {
         QFETCH(QString, name);
@@ -351,6 +361,7 @@ private slots:
         QCOMPARE(edit1->text(), QStringLiteral("12"));
     }
 
+    // clang-format off
     void helpLineNamesTheKeyUnderThePointer_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("page");
@@ -360,6 +371,7 @@ private slots:
                                     << QString::fromUtf8(row.text);
         }
     }
+    // clang-format on
 
     void helpLineNamesTheKeyUnderThePointer() {
         QFETCH(QString, name);
@@ -378,9 +390,8 @@ private slots:
         QTest::mouseMove(m_fixture->control("SpeedButton1"));
         const QString sine = QStringLiteral("求正弦，例：sin(π/6)");
         QCOMPARE(status->text(), sine);
-        const char* unwired[] = {"SpeedButton26", "SpeedButton42", "SpeedButton39",
-                                 "SpeedButton45", "SpeedButton30", "SpeedButton29",
-                                 "SpeedButton34", "SpeedButton40"};
+        const char* unwired[] = {"SpeedButton26", "SpeedButton42", "SpeedButton39", "SpeedButton45",
+                                 "SpeedButton30", "SpeedButton29", "SpeedButton34", "SpeedButton40"};
         for (const char* name : unwired) {
             QTest::mouseMove(m_fixture->control(name));
             QCOMPARE(status->text(), sine);

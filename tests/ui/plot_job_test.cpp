@@ -25,9 +25,7 @@ constexpr QRgb kWhiteRgb = 0xFFFFFFFF;
 const char* const kJobCommands[] = {"Button1",     "Button2",     "ToolButton4", "ToolButton5",
                                     "ToolButton6", "ToolButton7", "Image2"};
 
-QString Question(int passes) {
-    return QStringLiteral("已经扫描了%1次，是否还要继续扫描？").arg(passes);
-}
+QString Question(int passes) { return QStringLiteral("已经扫描了%1次，是否还要继续扫描？").arg(passes); }
 
 int ColumnsWith(const QImage& image, QRgb colour) {
     int columns = 0;
@@ -50,6 +48,7 @@ private slots:
     void init() { m_fixture = std::make_unique<PlotFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
+    // clang-format off
     void drawsWhatThePlotCoreDraws_data() {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
@@ -60,6 +59,7 @@ private slots:
         QTest::newRow("x*y = 1, a hyperbola scanned") << "x*y" << "1";
         QTest::newRow("y = (empty), nothing") << "y" << "";
     }
+    // clang-format on
 
     void drawsWhatThePlotCoreDraws() {
         QFETCH(QString, left);
@@ -100,8 +100,10 @@ private slots:
             const QImage image = m_fixture->image();
             // Pass 30 tests nothing: its rows would start below the picture.
             const int lastRow = 12 * std::min(passes, 29);
-            if (image.pixel(300, lastRow) != kBlueRgb) problems << QStringLiteral("pass %1 missing").arg(passes);
-            if (passes < 30 && image.pixel(300, lastRow + 12) != kWhiteRgb) problems << QStringLiteral("pass after %1 drawn").arg(passes);
+            if (image.pixel(300, lastRow) != kBlueRgb)
+                problems << QStringLiteral("pass %1 missing").arg(passes);
+            if (passes < 30 && image.pixel(300, lastRow + 12) != kWhiteRgb)
+                problems << QStringLiteral("pass after %1 drawn").arg(passes);
             for (const char* name : kJobCommands) {
                 if (m_fixture->control(name)->isEnabled()) problems << QString::fromLatin1(name) + " enabled";
             }
@@ -174,6 +176,7 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(", ")));
     }
 
+    // clang-format off
     void engineErrorEndsTheJobKeepingTheDrawing_data() {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
@@ -185,6 +188,7 @@ private slots:
         QTest::newRow("overflow halfway") << "y" << "x+(x+abs(x))*1E300*1E300" << overflow << 178;
         QTest::newRow("overflow in a scan") << "x*y" << "1E300*1E300*x" << overflow << 0;
     }
+    // clang-format on
 
     void engineErrorEndsTheJobKeepingTheDrawing() {
         QFETCH(QString, left);

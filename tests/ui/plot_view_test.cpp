@@ -94,6 +94,7 @@ private slots:
         QCOMPARE(m_fixture->image(), AxesOnly());
     }
 
+    // clang-format off
     void inverseFunctionExchangesXAndY_data() {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
@@ -102,6 +103,7 @@ private slots:
         QTest::newRow("y = exp(x)+x") << "y" << "exp(x)+x" << "x" << "eyp(y)+y";
         QTest::newRow("upper case stays") << "X+x" << "Y*y" << "X+y" << "Y*x";
     }
+    // clang-format on
 
     void inverseFunctionExchangesXAndY() {
         QFETCH(QString, left);
@@ -119,6 +121,7 @@ private slots:
         QCOMPARE(m_fixture->image(), before);
     }
 
+    // clang-format off
     void colourItems_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("caption");
@@ -134,6 +137,7 @@ private slots:
         QTest::newRow("Fuchsia") << 8 << "Fuchsia" << qRgb(255, 0, 255);
         QTest::newRow("Aqua") << 9 << "Aqua" << qRgb(0, 255, 255);
     }
+    // clang-format on
 
     void colourItems() {
         QFETCH(int, index);
@@ -183,6 +187,7 @@ private slots:
         QCOMPARE(m_frame->GetOrigin(), (TPoint{256, 179}));
     }
 
+    // clang-format off
     void shortcutsActOnlyWhileTheirButtonIsEnabled_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("button");
@@ -197,6 +202,7 @@ private slots:
         QTest::newRow("Ctrl+I, calculator layout") << int(Qt::Key_I) << "ToolButton6" << true << 120 << QPoint(40, 30);
         QTest::newRow("Ctrl+R, calculator layout") << int(Qt::Key_R) << "ToolButton7" << true << 110 << QPoint(256, 179);
     }
+    // clang-format on
 
     void shortcutsActOnlyWhileTheirButtonIsEnabled() {
         QFETCH(int, key);
@@ -273,7 +279,8 @@ private slots:
         const QImage image = m_fixture->image();
         int differences = 0;
         for (int row = 0; row < 358; ++row) {
-            const auto* line = reinterpret_cast<const uchar*>(bytes.constData()) + 54 + (357 - row) * kRowBytes;
+            const auto* line =
+                reinterpret_cast<const uchar*>(bytes.constData()) + 54 + (357 - row) * kRowBytes;
             for (int column = 0; column < 512; ++column) {
                 const uchar* bgr = line + column * 3;
                 differences += qRgb(bgr[2], bgr[1], bgr[0]) != image.pixel(column, row);
@@ -282,12 +289,14 @@ private slots:
         QCOMPARE(differences, 0);
     }
 
+    // clang-format off
     void exportDialogStartsInTheDocumentsFolder_data() {
         QTest::addColumn<bool>("documentsExists");
         QTest::addColumn<QString>("folder");
         QTest::newRow("Documents") << true << "Documents";
         QTest::newRow("no Documents folder: home") << false << "";
     }
+    // clang-format on
 
     void exportDialogStartsInTheDocumentsFolder() {
         QFETCH(bool, documentsExists);
@@ -306,11 +315,13 @@ private slots:
         QCOMPARE(shownIn, QDir(home.path()).absoluteFilePath(folder));
     }
 
+    // clang-format off
     void exportThatCannotWriteNamesTheFileAndTheReason_data() {
         QTest::addColumn<QString>("relativePath");
         QTest::newRow("below a regular file") << "file.txt/plot.bmp";
         QTest::newRow("in a missing folder") << "missing/plot.bmp";
     }
+    // clang-format on
 
     void exportThatCannotWriteNamesTheFileAndTheReason() {
         QFETCH(QString, relativePath);
@@ -326,7 +337,8 @@ private slots:
         const QImage before = m_fixture->image();
         m_fixture->form().findChild<QAction*>("N2")->trigger();
         QCOMPARE(errors.boxes.size(), 1);
-        const QString named = QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
+        const QString named =
+            QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
         QVERIFY2(errors.boxes[0].text.startsWith(named), qPrintable(errors.boxes[0].text));
         QVERIFY2(errors.boxes[0].text.size() > named.size() + 2, "no reason given");
         QCOMPARE(errors.boxes[0].parent, &m_fixture->form());
@@ -346,6 +358,7 @@ private slots:
         QVERIFY(errors.boxes.isEmpty());
     }
 
+    // clang-format off
     void coordinatesOfThePointer_data() {
         QTest::addColumn<QPoint>("pixel");
         QTest::addColumn<QString>("text");
@@ -353,6 +366,7 @@ private slots:
         QTest::newRow("top-left corner") << QPoint(0, 0) << "x = -2.56 y =  1.79";
         QTest::newRow("bottom-right corner") << QPoint(511, 357) << "x =  2.55 y = -1.78";
     }
+    // clang-format on
 
     void coordinatesOfThePointer() {
         QFETCH(QPoint, pixel);
@@ -361,6 +375,7 @@ private slots:
         QCOMPARE(m_fixture->control<PanelStatusBar>("StatusBar2")->PanelText(0), text);
     }
 
+    // clang-format off
     void pointerShapeNearTheOrigin_data() {
         QTest::addColumn<QPoint>("pixel");
         QTest::addColumn<int>("shape");
@@ -369,6 +384,7 @@ private slots:
         QTest::newRow("10 pixels right") << QPoint(266, 179) << int(Qt::CrossCursor);
         QTest::newRow("10 pixels up") << QPoint(256, 169) << int(Qt::CrossCursor);
     }
+    // clang-format on
 
     void pointerShapeNearTheOrigin() {
         QFETCH(QPoint, pixel);
@@ -458,7 +474,8 @@ private slots:
         };
         auto pixelsOfColour = [&](int row, QRgb colour) {
             int count = 0;
-            for (int column = 100; column < 150; ++column) count += m_fixture->image().pixel(column, row) == colour;
+            for (int column = 100; column < 150; ++column)
+                count += m_fixture->image().pixel(column, row) == colour;
             return count;
         };
         // Black after the axes were drawn, the last curve's colour after a plot.

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QList>
+#include <QMouseEvent>
 #include <QTest>
 #include <QThread>
 
@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "ui/Boxes.h"
-#include "ui/VextorinApplication.h"
 #include "ui/RangeErrorBox.h"
 #include "ui/StartUp.h"
+#include "ui/VextorinApplication.h"
 
 /// Sends a mouse event straight to the widget, with the buttons and keys held.
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
@@ -122,9 +122,9 @@ public:
 };
 
 /// A test main that runs the tests inside the program's own application class.
-#define VEXTORIN_UI_TEST_MAIN(TestClass)            \
-    int main(int argc, char** argv) {               \
-        VextorinApplication app(argc, argv);        \
-        TestClass test;                             \
-        return QTest::qExec(&test, argc, argv);     \
+#define VEXTORIN_UI_TEST_MAIN(TestClass)        \
+    int main(int argc, char** argv) {           \
+        VextorinApplication app(argc, argv);    \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

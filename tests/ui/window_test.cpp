@@ -17,9 +17,7 @@
 namespace {
 
 // The button of a twin pair that lies in front at the pair's spot.
-QWidget* FrontOf(QWidget* button) {
-    return button->parentWidget()->childAt(button->geometry().center());
-}
+QWidget* FrontOf(QWidget* button) { return button->parentWidget()->childAt(button->geometry().center()); }
 
 }  // namespace
 
@@ -68,6 +66,7 @@ private slots:
                  ScreenCursor(1).pixmap().cacheKey());
     }
 
+    // clang-format off
     void fontTableResolvesToInstalledFonts_data() {
         QTest::addColumn<QString>("design");
         QTest::addColumn<QString>("family");
@@ -77,6 +76,7 @@ private slots:
         QTest::newRow("MS Serif") << "MS Serif" << "Liberation Serif";
         QTest::newRow("Lucida Handwriting") << "Lucida Handwriting" << "Liberation Serif";
     }
+    // clang-format on
 
     void fontTableResolvesToInstalledFonts() {
         QFETCH(QString, design);
@@ -103,6 +103,7 @@ private slots:
         QCOMPARE(image2->cursor().shape(), Qt::CrossCursor);
     }
 
+    // clang-format off
     void controlsLieAtTheirPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
@@ -134,6 +135,7 @@ private slots:
         QTest::newRow("SpeedButton46") << "SpeedButton46" << QRect(161, 9, 23, 40);
         QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(4, 4, 45, 26);
     }
+    // clang-format on
 
     void controlsLieAtTheirPlaces() {
         QFETCH(QString, name);
@@ -150,6 +152,7 @@ private slots:
                 atDisplay == m_fixture->control("Panel1"));
     }
 
+    // clang-format off
     void widthRule_data() {
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("expected");
@@ -162,6 +165,7 @@ private slots:
         QTest::newRow("771") << 771 << 791;
         QTest::newRow("2000") << 2000 << 791;
     }
+    // clang-format on
 
     void widthRule() {
         QFETCH(int, requested);
@@ -176,6 +180,7 @@ private slots:
         QCOMPARE(m_fixture->control("Panel5")->x(), expected - 8 - 7 - 531);
     }
 
+    // clang-format off
     void stripDoubleClick_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("expected");
@@ -184,6 +189,7 @@ private slots:
         QTest::newRow("791") << 791 << 259;
         QTest::newRow("259") << 259 << 791;
     }
+    // clang-format on
 
     void stripDoubleClick() {
         QFETCH(int, width);
@@ -197,11 +203,13 @@ private slots:
         QCOMPARE(ProgramCursor(), 0);
     }
 
+    // clang-format off
     void doubleClickAndHoldDragsAfterOneSkippedMove_data() {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::newRow("left") << Qt::LeftButton;
         QTest::newRow("right") << Qt::RightButton;
     }
+    // clang-format on
 
     void doubleClickAndHoldDragsAfterOneSkippedMove() {
         QFETCH(Qt::MouseButton, button);
@@ -220,6 +228,7 @@ private slots:
         QCOMPARE(ProgramCursor(), 0);
     }
 
+    // clang-format off
     void stripDragFollowsThePointer_data() {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<int>("request");
@@ -230,6 +239,7 @@ private slots:
         QTest::newRow("left, snaps to 791") << Qt::LeftButton << 771 << 791;
         QTest::newRow("right button drags too") << Qt::RightButton << 640 << 640;
     }
+    // clang-format on
 
     void stripDragFollowsThePointer() {
         QFETCH(Qt::MouseButton, button);
@@ -240,12 +250,12 @@ private slots:
         const int pressX = 2;
         QTest::mousePress(strip, button, {}, QPoint(pressX, 100));
         QCOMPARE(ProgramCursor(), 2);
-        QCOMPARE(QApplication::overrideCursor()->pixmap().cacheKey(),
-                 ScreenCursor(2).pixmap().cacheKey());
+        QCOMPARE(QApplication::overrideCursor()->pixmap().cacheKey(), ScreenCursor(2).pixmap().cacheKey());
         // Requested outer width = pointer's screen x - outer left edge + (7 - pressX + 3).
         const int outerLeft = form.mapToGlobal(QPoint(0, 0)).x() - 4;
         const int screenX = outerLeft + request - (7 - pressX + 3);
-        QTest::mouseMove(strip, strip->mapFromGlobal(QPoint(screenX, strip->mapToGlobal(QPoint(0, 100)).y())));
+        QTest::mouseMove(strip,
+                         strip->mapFromGlobal(QPoint(screenX, strip->mapToGlobal(QPoint(0, 100)).y())));
         QCOMPARE(form.OuterWidth(), expected);
         QCOMPARE(form.OuterHeight(), 482);
         QTest::mouseRelease(strip, button, {}, QPoint(pressX, 100));
@@ -350,6 +360,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit1"));
     }
 
+    // clang-format off
     void modifierKeysColourTheGuideLines_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifier");
@@ -360,6 +371,7 @@ private slots:
         QTest::newRow("Ctrl colours the horizontal guide")
             << int(Qt::Key_Control) << int(Qt::ControlModifier) << "Shape37" << "Shape38";
     }
+    // clang-format on
 
     void modifierKeysColourTheGuideLines() {
         QFETCH(int, key);

@@ -26,8 +26,7 @@ bool Save(const QImage& image, const QString& name, const char* format = "PNG", 
     return true;
 }
 
-QImage Draw(int width, int height, const std::function<void(QPainter&)>& paint,
-            bool transparent = true) {
+QImage Draw(int width, int height, const std::function<void(QPainter&)>& paint, bool transparent = true) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(transparent ? Qt::transparent : Qt::white);
     QPainter painter(&image);
@@ -71,8 +70,7 @@ void Grip(QPainter& p) {
 
 void Sine(QPainter& p) {
     p.setPen(QColor(0, 0, 200));
-    const QPoint points[] = {{0, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 4}, {5, 6},
-                             {6, 8}, {7, 8}, {8, 7}, {9, 5}};
+    const QPoint points[] = {{0, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 4}, {5, 6}, {6, 8}, {7, 8}, {8, 7}, {9, 5}};
     p.drawPolyline(points, 10);
     p.setPen(QColor(96, 96, 96));
     p.drawLine(0, 9, 9, 9);
@@ -253,9 +251,8 @@ int main(int argc, char** argv) {
     ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, true); }), "hand2.png");
 
     // The ten curve colours, in the order of the colour menu.
-    const QColor swatches[] = {{0, 0, 255},   {0, 0, 0},     {0, 128, 128}, {0, 128, 0},
-                               {128, 0, 0},   {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                               {255, 0, 255}, {0, 255, 255}};
+    const QColor swatches[] = {{0, 0, 255}, {0, 0, 0},   {0, 128, 128}, {0, 128, 0},   {128, 0, 0},
+                               {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
     for (int i = 0; i < 10; ++i) {
         ok &= Save(Draw(16, 16, [&](QPainter& p) { Swatch(p, swatches[i]); }),
                    QStringLiteral("imagelist%1.png").arg(i, 2, 10, QChar(u'0')));
@@ -264,7 +261,7 @@ int main(int argc, char** argv) {
     ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, false); }), "imagelist11.png");
     ok &= Save(Draw(16, 16, LetterR), "imagelist12.png");
     ok &= Save(Draw(16, 16, DoubleArrow), "imagelist13.png");
-    ok &= Save(Draw(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32),
-               "about.jpg", "JPEG", 90);
+    ok &= Save(Draw(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32), "about.jpg", "JPEG",
+               90);
     return ok ? 0 : 1;
 }
