@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "ui/Accessibility.h"
 #include "ui/Boxes.h"
 
 namespace {
@@ -15,6 +16,7 @@ VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(
     // The title shows in box captions through applicationDisplayName(); a display name of its
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
+    InstallAccessibility();
 }
 
 bool VextorinApplication::notify(QObject* receiver, QEvent* event) {

@@ -69,6 +69,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     FormCreate();
     CreateActions();
+    DescribeForReaders();
 
     SetOuterSize(kCalculatorWidth, kFullHeight);
     move(10, 49);
@@ -122,6 +123,8 @@ void TForm1::CreateModeButtons() {
     connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
     connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    // The twins behind at start.
+    for (QPushButton* back : {BitBtn1, BitBtn4, BitBtn5}) back->hide();
 }
 
 void TForm1::FormCreate() {
@@ -271,33 +274,33 @@ void TForm1::Image1DblClick(QMouseEvent*) {
 void TForm1::BitBtn1Click() {
     SetOuterSize(OuterWidth(), kFullHeight);
     SetOuterSize(kProgramMinWidth, OuterHeight());
-    BitBtn1->lower();
+    SendBehindTwin(BitBtn1, BitBtn2);
     FocusCurrentEdit(true);
 }
 
 void TForm1::BitBtn2Click() {
     SetOuterSize(OuterWidth(), kMiniHeight);
     SetOuterSize(kProgramMinWidth, OuterHeight());
-    BitBtn2->lower();
+    SendBehindTwin(BitBtn2, BitBtn1);
     m_currentEdit = Edit1;
     FocusCurrentEdit(true);
 }
 
 void TForm1::BitBtn3Click() {
     SetAlwaysOnTop(false);
-    BitBtn3->lower();
+    SendBehindTwin(BitBtn3, BitBtn4);
     FocusCurrentEdit(false);
 }
 
 void TForm1::BitBtn4Click() {
     SetAlwaysOnTop(true);
-    BitBtn4->lower();
+    SendBehindTwin(BitBtn4, BitBtn3);
     FocusCurrentEdit(false);
 }
 
 void TForm1::BitBtn5Click() {
     SetOuterSize(kCalculatorWidth, OuterHeight());
-    BitBtn5->lower();
+    SendBehindTwin(BitBtn5, BitBtn6);
     m_currentEdit = Edit1;
     FocusCurrentEdit(true);
     SetVariableKeysEnabled(false);
@@ -305,10 +308,17 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn6Click() {
     SetOuterSize(kFunctionWidth, OuterHeight());
-    BitBtn6->lower();
+    SendBehindTwin(BitBtn6, BitBtn5);
     m_currentEdit = Edit2;
     FocusCurrentEdit(true);
     SetVariableKeysEnabled(true);
+}
+
+void TForm1::SendBehindTwin(QPushButton* clicked, QPushButton* twin) {
+    // The twin behind is also hidden, so that neither the Tab key nor a screen reader finds it.
+    clicked->lower();
+    twin->show();
+    clicked->hide();
 }
 
 void TForm1::N1Click() {

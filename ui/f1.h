@@ -101,6 +101,10 @@ private:
     void EditTooLong();
     void N1Click();
     void N3Click();
+    void SendBehindTwin(QPushButton* clicked, QPushButton* twin);
+
+    // What a screen reader hears (f1_accessibility.cpp).
+    void DescribeForReaders();
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();

@@ -63,6 +63,11 @@ SpeedButton* TForm1::CreateKey(const KeyDefinition& key) {
     }
     button->setFont(DesignFont(QString::fromUtf8(key.font.designName), key.font.pixelSize, key.font.bold));
     if (key.tooltip) button->setToolTip(QString::fromUtf8(key.tooltip));
+    // A reader speaks the caption, then what the key does ("e" and "E" sound alike).
+    if (key.helpLine) {
+        if (const std::optional<QString> help = HelpTextFor(button->text()))
+            button->setAccessibleDescription(*help);
+    }
 
     switch (key.role) {
         case KeyRole::Append:

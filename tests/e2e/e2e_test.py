@@ -1,0 +1,332 @@
+#!/usr/bin/python3
+"""The calculator from outside, as a person and a screen reader use it.
+
+Starts the built program as its own process on the X server of $DISPLAY, drives it with the
+pointer and the keyboard (xdotool) and reads it through the desktop's accessibility interface
+(AT-SPI, python3-pyatspi). Run by run_e2e.sh, which provides the X server, the session bus, the
+accessibility bus and a window manager.
+
+Usage: e2e_test.py <vextorin binary> <folder for screenshots and exported files>
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+BINARY = sys.argv[1]
+OUT = sys.argv[2]
+os.makedirs(OUT, exist_ok=True)
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def wait_for(predicate, timeout=10.0, step=0.02):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            value = predicate()
+        except Exception:  # the tree may change under a query
+            value = None
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+# --- the accessibility tree -------------------------------------------------------------------
+
+def children(acc):
+    try:
+        return [c for c in acc if c is not None]
+    except Exception:
+        return []
+
+
+def walk(acc):
+    yield acc
+    for child in children(acc):
+        yield from walk(child)
+
+
+def states(acc):
+    return acc.getState()
+
+
+def shown(acc):
+    s = states(acc)
+    return s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE)
+
+
+def usable(acc):
+    return shown(acc) and states(acc).contains(pyatspi.STATE_ENABLED)
+
+
+def find(root, role=None, name=None, only_shown=True):
+    for acc in walk(root):
+        if role is not None and acc.getRoleName() != role:
+            continue
+        if name is not None and acc.name != name:
+            continue
+        if only_shown and not shown(acc):
+            continue
+        return acc
+    return None
+
+
+def application():
+    def lookup():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "Vextorin":
+                return app
+        return None
+    return wait_for(lookup)
+
+
+def main_window(app):
+    return wait_for(lambda: find(app, "frame", "Vextorin"))
+
+
+def centre(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def click(acc):
+    x, y = centre(acc)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "20", *keys], check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+
+def set_text(acc, text):
+    acc.queryEditableText().setTextContents(text)
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def press(acc):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def screenshot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(OUT, name + ".png")], check=True)
+
+
+# --- the run ----------------------------------------------------------------------------------
+
+def calculator_cases(window):
+    display = find(window, "panel", "显示")
+    edit1 = find(display, "text", "表达式")
+    result = find(display, "label")
+    status = find(window, "label", "状态栏") or find(find(window, "panel", "数字键"), "label")
+    equals = find(find(window, "panel", "数字键"), "push button", "=")
+
+    cases = [
+        # text, how, expected result line (None: unchanged), status line, error box text
+        ("100/3", "=", "33.3333333333333", "", None),
+        ("1000000000000005", "Enter", "1.00000000000001E15", "", None),
+        ("~1E~5", "=", "-1E-5", "", None),
+        ("", "=", None, "表达式有错误", None),
+        ("1.2.3", "Enter", None, None, "'1.2.3' is not a valid floating point value."),
+    ]
+    for text, how, expected, notice, error in cases:
+        before = result.name
+        set_text(edit1, text)
+        check(text_of(edit1) == text, f"input line holds {text!r}")
+        if how == "=":
+            click(equals)
+        else:
+            click(edit1)
+            key("End", "Return")
+        if expected is not None:
+            check(wait_for(lambda: result.name == expected, 5) is not None,
+                  f"{text!r} by {how}: result {result.name!r}, wanted {expected!r}")
+        if notice:
+            check(wait_for(lambda: status.name == notice, 5) is not None,
+                  f"{text!r}: status line {status.name!r}, wanted {notice!r}")
+            check(result.name == before, f"{text!r}: result line kept")
+        if error is not None:
+            box = wait_for(lambda: find(APP, "alert"), 5)
+            if check(box is not None, f"{text!r}: an error box"):
+                texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
+                check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
+                press(find(box, "push button", "OK"))
+                check(wait_for(lambda: find(APP, "alert") is None, 5) is not None, "error box closed")
+            check(result.name == before, f"{text!r}: result line kept after the box")
+
+    # Typed on the keyboard as a person would.
+    set_text(edit1, "")
+    click(edit1)
+    type_text("6*7")
+    key("Return")
+    check(wait_for(lambda: result.name == "42", 5) is not None, f"typed 6*7: result {result.name!r}")
+    screenshot("calculator")
+
+
+def wait_for_plot(draw):
+    # The job disables the draw button while it runs, and enables it again when it has ended.
+    wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 1)
+    return wait_for(lambda: states(draw).contains(pyatspi.STATE_ENABLED), 20) is not None
+
+
+def function_layout(window, folder):
+    fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
+    check(not states(fun).contains(pyatspi.STATE_CHECKED), "函数 reads off in the calculator layout")
+    click(fun)
+    fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
+    check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None,
+          "函数 reads on in the function layout")
+    left = wait_for(lambda: find(window, "text", "等式左边"))
+    right = find(window, "text", "等式右边")
+    draw = find(window, "push button", "绘图")
+    screenshot("function")
+
+    for name, l, r in (("sine", "y", "sin(x)"), ("circle", "x*x+y*y", "1")):
+        set_text(left, l)
+        set_text(right, r)
+        click(draw)
+        check(wait_for_plot(draw), f"{l} = {r} drawn")
+        screenshot("plot-" + name)
+
+    # Export through the menu and the save dialog.
+    path = os.path.join(folder, "plot.bmp")
+    click(find(window, "push button", "文件(F)"))
+    item = wait_for(lambda: find(window, "menu item", "导出(S)..."), 5)
+    if not check(item is not None, "the 文件 menu's items are reachable while it is open"):
+        return
+    click(item)
+    dialog = wait_for(lambda: find(APP, "dialog"), 5)
+    if not check(dialog is not None, "the save dialog"):
+        return
+    name_field = wait_for(lambda: next(a for a in walk(dialog)
+                                       if a.getRoleName() == "text" and shown(a)
+                                       and states(a).contains(pyatspi.STATE_EDITABLE)), 5)
+    set_text(name_field, path)
+    click(name_field)
+    key("End", "Return")
+    check(wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10) is not None,
+          "the picture exported")
+    if os.path.exists(path):
+        info = subprocess.run(["identify", "-format", "%m %w %h %z", path], capture_output=True, text=True)
+        check(info.stdout.strip() == "BMP3 512 358 8", f"identify: {info.stdout.strip()!r}")
+
+        def pixel(x, y):
+            out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                                 capture_output=True, text=True).stdout.strip()
+            return out
+        check(pixel(30, 179) in ("black", "srgb(0,0,0)"), f"x axis black: {pixel(30, 179)}")
+        check(pixel(256, 30) in ("black", "srgb(0,0,0)"), f"y axis black: {pixel(256, 30)}")
+        # The sine crosses column 100 at row 179 + 99.994 (sin(-1.56) = -0.99994), truncated: 278; the
+        # circle's top is row 79.
+        for x, y in ((100, 278), (256, 79)):
+            p = pixel(x, y)
+            check(p in ("blue", "srgb(0,0,255)"), f"curve pixel ({x}, {y}) blue: {p}")
+
+
+def every_control_is_named(window):
+    containers = {"filler", "panel", "layered pane", "tool bar", "page tab list", "popup menu"}
+    silent_keys = set("0123456789+-*/.") | {"AC", "=", "x", "y"}
+    for acc in walk(window):
+        if not usable(acc):
+            continue
+        role = acc.getRoleName()
+        if role not in containers:
+            check(acc.name.strip() != "", f"a {role} without a name")
+        if role == "push button" and acc.parent is not None and acc.parent.getRoleName() == "panel":
+            parent = acc.parent.name
+            if parent in ("数字键", "三角", "常数", "普通") and acc.name not in silent_keys:
+                check(acc.description.strip() != "", f"key {acc.name!r} without its description")
+    selected = [t.name for t in walk(window) if t.getRoleName() == "page tab"
+                and states(t).contains(pyatspi.STATE_SELECTED)]
+    check(selected == ["常数"], f"selected page tab {selected}")
+    twins = [a.name for a in walk(find(window, "panel", "模式按钮")) if a.getRoleName() == "check box"]
+    check(sorted(twins) == ["函数", "最上", "最小"], f"mode buttons read once each: {twins}")
+
+
+def close_during_scan(window, process):
+    terms = "+".join(f"sin(x*y+{i})" for i in range(200))
+    set_text(find(window, "text", "等式左边"), terms)
+    set_text(find(window, "text", "等式右边"), "1000")
+    draw = find(window, "push button", "绘图")
+    click(draw)
+    check(wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 5) is not None, "the scan runs")
+    time.sleep(0.3)
+    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vextorin$"],
+                               capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window_id])
+    started = time.time()
+    key("alt+F4")
+    try:
+        code = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    took = time.time() - started
+    check(code == 0, f"exit code {code}")
+    check(took < 1.0, f"closed in {took:.2f} s during a scan")
+
+
+def run():
+    global APP
+    folder = tempfile.mkdtemp(prefix="vextorin-e2e-")
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    stderr_path = os.path.join(OUT, "stderr.txt")
+    with open(stderr_path, "w") as stderr:
+        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
+    try:
+        APP = application()
+        if not check(APP is not None, "the program appears on the accessibility bus"):
+            return
+        window = main_window(APP)
+        if not check(window is not None, "the main window is a frame named Vextorin"):
+            return
+        every_control_is_named(window)
+        calculator_cases(window)
+        function_layout(window, folder)
+        every_control_is_named_in_function_layout = [
+            a.getRoleName() for a in walk(window) if usable(a) and a.name.strip() == ""
+            and a.getRoleName() not in {"filler", "panel", "layered pane", "tool bar", "page tab list"}]
+        check(not every_control_is_named_in_function_layout,
+              f"unnamed in the function layout: {every_control_is_named_in_function_layout}")
+        close_during_scan(window, process)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    with open(stderr_path) as stderr:
+        thread_lines = [line for line in stderr if "QThread" in line or "thread" in line.lower()]
+    check(not thread_lines, f"standard error about threads: {thread_lines}")
+
+
+APP = None
+started = time.time()
+run()
+print(f"end-to-end: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
+sys.exit(1 if failures else 0)

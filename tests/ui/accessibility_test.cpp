@@ -1,0 +1,165 @@
+// What a screen reader finds in the window: names, key descriptions, the mode pairs' state, the
+// selected page, the menus' items, the result line.
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "support.h"
+#include "ui/Controls.h"
+#include "ui/HelpTexts.h"
+
+namespace {
+
+// Every interface below root, depth first.
+void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit) {
+    visit(root);
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i)) Walk(child, visit);
+    }
+}
+
+bool Usable(QAccessibleInterface* item) {
+    const QAccessible::State state = item->state();
+    return !state.invisible && !state.disabled && !state.offscreen;
+}
+
+QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+    QAccessibleInterface* found = nullptr;
+    Walk(root, [&](QAccessibleInterface* item) {
+        if (!found && item->role() == role && item->text(QAccessible::Name) == name) found = item;
+    });
+    return found;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void mainWindowIsAFrameWithItsTitle() {
+        QAccessibleInterface* window = Form();
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Vextorin"));
+    }
+
+    void everyUsableControlHasAName() {
+        const QList<QAccessible::Role> containers = {QAccessible::Client,      QAccessible::Pane,
+                                                     QAccessible::LayeredPane, QAccessible::ToolBar,
+                                                     QAccessible::PageTabList, QAccessible::PopupMenu};
+        for (bool functionLayout : {false, true}) {
+            if (functionLayout) m_fixture->click("BitBtn6");
+            QStringList unnamed;
+            Walk(Form(), [&](QAccessibleInterface* item) {
+                if (!Usable(item) || containers.contains(item->role())) return;
+                if (item->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << (item->object() ? item->object()->objectName() : QStringLiteral("?"));
+            });
+            QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+        }
+        QCOMPARE(Interface("Edit1")->text(QAccessible::Name), QStringLiteral("表达式"));
+        QCOMPARE(Interface("Edit2")->text(QAccessible::Name), QStringLiteral("等式左边"));
+        QCOMPARE(Interface("ToolButton7")->text(QAccessible::Name), QStringLiteral("恢复缺省状态"));
+        QCOMPARE(Interface("Image2")->text(QAccessible::Name), QStringLiteral("函数图象"));
+    }
+
+    void keysCarryTheirHelpAsDescription() {
+        int described = 0;
+        for (auto* key : m_fixture->form().findChildren<SpeedButton*>()) {
+            const std::optional<QString> help = HelpTextFor(key->text());
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(key);
+            QCOMPARE(item->text(QAccessible::Name), key->text());
+            if (help && key->objectName() != u"SpeedButton29" && key->objectName() != u"SpeedButton46") {
+                QCOMPARE(item->text(QAccessible::Description), *help);
+                ++described;
+            }
+        }
+        QCOMPARE(described, 46);  // the 44 function and constant keys, "E" and "π" of the digit pad
+    }
+
+    void modePairsReadOnceWithTheirState() {
+        QAccessibleInterface* panel = Interface("Panel4");
+        auto checkedOf = [&](const QString& name) {
+            QAccessibleInterface* button = Find(panel, QAccessible::CheckBox, name);
+            return button ? std::optional<bool>(button->state().checked) : std::nullopt;
+        };
+        QCOMPARE(panel->childCount(), 3);
+        QCOMPARE(checkedOf(QStringLiteral("函数")), std::optional<bool>(false));
+        QCOMPARE(checkedOf(QStringLiteral("最上")), std::optional<bool>(true));
+        QCOMPARE(checkedOf(QStringLiteral("最小")), std::optional<bool>(false));
+        m_fixture->click("BitBtn6");
+        m_fixture->click("BitBtn3");
+        QCOMPARE(panel->childCount(), 3);
+        QCOMPARE(checkedOf(QStringLiteral("函数")), std::optional<bool>(true));
+        QCOMPARE(checkedOf(QStringLiteral("最上")), std::optional<bool>(false));
+    }
+
+    void tabsSayWhichPageIsSelected() {
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        QAccessibleInterface* list = nullptr;
+        Walk(Form(), [&](QAccessibleInterface* item) {
+            if (!list && item->role() == QAccessible::PageTabList) list = item;
+        });
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 3);
+        for (int page : {1, 2, 0}) {
+            pages->setCurrentIndex(page);
+            for (int i = 0; i < 3; ++i) {
+                QAccessibleInterface* tab = list->child(i);
+                QCOMPARE(tab->role(), QAccessible::PageTab);
+                QCOMPARE(tab->text(QAccessible::Name), pages->tabText(i));
+                QCOMPARE(bool(tab->state().selected), i == page);
+            }
+        }
+        list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 2);
+    }
+
+    void menusOfTheTextButtonsAreTheirChildren_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("文件") << "ToolButton1" << QStringList{"导出(S)..."};
+        QTest::newRow("图象") << "ToolButton2"
+                              << QStringList{"缩小\tCtrl+U", "放大\tCtrl+I", "初始状态\tCtrl+R"};
+        QTest::newRow("帮助") << "ToolButton3" << QStringList{"版本 ...", "关于..."};
+    }
+
+    void menusOfTheTextButtonsAreTheirChildren() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, items);
+        QAccessibleInterface* item = Interface(button.toLatin1().constData());
+        QCOMPARE(item->role(), QAccessible::ButtonMenu);
+        QCOMPARE(item->childCount(), 1);
+        QAccessibleInterface* menu = item->child(0);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QStringList names;
+        for (int i = 0; i < menu->childCount(); ++i) names << menu->child(i)->text(QAccessible::Name);
+        QCOMPARE(names, items);
+    }
+
+    void resultLineIsNamedByItsValue() {
+        QAccessibleInterface* result = Interface("Label1");
+        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("结果"));
+        m_fixture->control<QLineEdit>("Edit1")->setText(QStringLiteral("6*7"));
+        m_fixture->click("SpeedButton45");
+        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("42"));
+        QCOMPARE(Interface("StatusBar1")->text(QAccessible::Name), QStringLiteral("状态栏"));
+    }
+
+private:
+    QAccessibleInterface* Form() { return QAccessible::queryAccessibleInterface(&m_fixture->form()); }
+    QAccessibleInterface* Interface(const char* name) {
+        return QAccessible::queryAccessibleInterface(m_fixture->control(name));
+    }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+VEXTORIN_UI_TEST_MAIN(AccessibilityTest)
+
+#include "accessibility_test.moc"

@@ -1,0 +1,308 @@
+// Accessible interfaces for the widgets whose standard ones leave a screen reader short.
+#include "ui/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+// Dynamic properties that ask the factory for an interface of ours.
+constexpr char kFallbackName[] = "vextorinFallbackName";
+constexpr char kRole[] = "vextorinRole";
+constexpr char kShownChildrenOnly[] = "vextorinShownChildrenOnly";
+constexpr char kChecked[] = "vextorinChecked";
+
+QString WithoutAccessKey(QString text) { return text.remove(u'&'); }
+
+// A widget with the properties above: its role, its name, its shown children, its checked state,
+// and a press action for buttons.
+class WidgetAccessible : public QAccessibleWidget {
+public:
+    explicit WidgetAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, widget->property(kRole).isValid()
+                                        ? QAccessible::Role(widget->property(kRole).toInt())
+                                        : QAccessible::Client) {}
+
+    QAccessible::Role role() const override {
+        if (widget()->property(kRole).isValid()) return QAccessible::Role(widget()->property(kRole).toInt());
+        if (widget()->property(kChecked).isValid()) return QAccessible::CheckBox;
+        if (qobject_cast<QAbstractButton*>(widget())) return QAccessible::Button;
+        if (qobject_cast<QLabel*>(widget())) return QAccessible::StaticText;
+        return QAccessibleWidget::role();
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        if (auto* label = qobject_cast<QLabel*>(widget())) {
+            if (!label->text().isEmpty()) return label->text();
+            return widget()->property(kFallbackName).toString();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) return WithoutAccessKey(button->text());
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->property(kChecked).isValid()) {
+            s.checkable = true;
+            s.checked = widget()->property(kChecked).toBool();
+        }
+        return s;
+    }
+
+    int childCount() const override {
+        if (!ShownOnly()) return QAccessibleWidget::childCount();
+        return int(ShownChildren().size());
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        if (!ShownOnly()) return QAccessibleWidget::child(index);
+        const std::vector<QWidget*> children = ShownChildren();
+        if (index < 0 || index >= int(children.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(children[std::size_t(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!ShownOnly()) return QAccessibleWidget::indexOfChild(child);
+        const std::vector<QWidget*> children = ShownChildren();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (child && child->object() == children[i]) return int(i);
+        }
+        return -1;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (qobject_cast<QAbstractButton*>(widget())) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override {
+        auto* button = qobject_cast<QAbstractButton*>(widget());
+        if (button && actionName == pressAction()) {
+            button->click();
+        } else {
+            QAccessibleWidget::doAction(actionName);
+        }
+    }
+
+private:
+    bool ShownOnly() const { return widget()->property(kShownChildrenOnly).toBool(); }
+
+    std::vector<QWidget*> ShownChildren() const {
+        std::vector<QWidget*> shown;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && !child->isHidden() && !qobject_cast<QMenu*>(child))
+                shown.push_back(child);
+        }
+        return shown;
+    }
+};
+
+// A text button that drops down a menu: the menu is its child, so that a reader reaches the items.
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return WithoutAccessKey(Button()->text());
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.hasPopup = true;
+        s.expanded = Button()->menu()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Button()->menu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == Button()->menu() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == showMenuAction() || actionName == pressAction()) {
+            Button()->showMenu();
+        } else {
+            QAccessibleWidget::doAction(actionName);
+        }
+    }
+
+private:
+    QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+class TabBarAccessible;
+
+// One tab of a tab bar: its text, its place, and whether its page is the one shown.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(QTabBar* bar, int index) : m_bar(bar), m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Parent()->window(); }
+    QAccessibleInterface* parent() const override { return Parent(); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        switch (t) {
+            case QAccessible::Name: return WithoutAccessKey(m_bar->tabText(m_index));
+            case QAccessible::Description: return m_bar->tabToolTip(m_index);
+            default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect tab = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) return s;
+        const bool current = m_index == m_bar->currentIndex();
+        s.selectable = true;
+        s.selected = current;
+        s.focusable = true;
+        s.focused = current && m_bar->hasFocus();
+        s.disabled = !m_bar->isTabEnabled(m_index);
+        s.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index);
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (isValid() && actionName == pressAction()) m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAccessibleInterface* Parent() const { return QAccessible::queryAccessibleInterface(m_bar); }
+
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// A tab bar whose tabs say which one is selected.
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+
+    ~TabBarAccessible() override {
+        for (QAccessible::Id id : m_tabs) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return WithoutAccessKey(Bar()->tabText(Bar()->currentIndex()));
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return Bar()->count(); }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= Bar()->count()) return nullptr;
+        while (int(m_tabs.size()) <= index) {
+            m_tabs.push_back(
+                QAccessible::registerAccessibleInterface(new TabAccessible(Bar(), int(m_tabs.size()))));
+        }
+        return QAccessible::accessibleInterface(m_tabs[std::size_t(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < m_tabs.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_tabs[i]) == child) return int(i);
+        }
+        return -1;
+    }
+
+private:
+    QTabBar* Bar() const { return static_cast<QTabBar*>(widget()); }
+
+    mutable std::vector<QAccessible::Id> m_tabs;
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (auto* bar = qobject_cast<QTabBar*>(widget)) return new TabBarAccessible(bar);
+    if (auto* button = qobject_cast<QToolButton*>(widget)) {
+        if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
+            return new MenuButtonAccessible(button);
+    }
+    for (const char* property : {kFallbackName, kRole, kShownChildrenOnly, kChecked}) {
+        if (widget->property(property).isValid()) return new WidgetAccessible(widget);
+    }
+    return nullptr;
+}
+
+// Interfaces are created on first use and kept: one made before the widget asked for ours (an
+// accessibility event while it was being set up) is dropped, so that the next use makes ours.
+void UseOurInterface(QWidget* widget) {
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(widget);
+    if (current && !dynamic_cast<WidgetAccessible*>(current) && !dynamic_cast<MenuButtonAccessible*>(current))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(Factory);
+}
+
+void SetFallbackName(QLabel* label, const QString& name) {
+    label->setProperty(kFallbackName, name);
+    UseOurInterface(label);
+}
+
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    widget->setProperty(kRole, int(role));
+    UseOurInterface(widget);
+}
+
+void SetShownChildrenOnly(QWidget* container) {
+    container->setProperty(kShownChildrenOnly, true);
+    UseOurInterface(container);
+}
+
+void SetAccessibleChecked(QAbstractButton* button, bool checked) {
+    button->setProperty(kChecked, checked);
+    UseOurInterface(button);
+}
+
+void ExposeMenu(QToolButton* button) { UseOurInterface(button); }

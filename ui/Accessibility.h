@@ -1,0 +1,34 @@
+// What the window tells a screen reader beyond Qt's standard accessible interfaces: names that
+// never go empty, roles, the mode buttons' state, the tab bar's selected page and the menus of
+// the text buttons.
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+/// Installs the interfaces below for every widget that asks for one. Call once, after the
+/// application object exists and before the windows are created.
+void InstallAccessibility();
+
+/// The label's accessible name is its text, or `name` while the text is empty; a change of
+/// text is still announced as a change of name.
+void SetFallbackName(QLabel* label, const QString& name);
+
+/// The role a reader announces for the widget, where Qt's would mislead (a panel is not a frame,
+/// the main window is one).
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+/// The container lists only its shown children: a twin hidden behind its front twin is not read.
+void SetShownChildrenOnly(QWidget* container);
+
+/// The button reads as a toggle that is on or off: which layout a mode button's twin pair is in.
+void SetAccessibleChecked(QAbstractButton* button, bool checked);
+
+/// The text button's menu is its accessible child, so a reader reaches the items while it is
+/// open. Call once the button has its menu.
+void ExposeMenu(QToolButton* button);

@@ -1,0 +1,93 @@
+// What a screen reader hears of TForm1: a name in the window's language for every control that
+// Qt would leave unnamed, roles where Qt's would mislead, and which layout each mode pair is in.
+// The keys' help texts are their descriptions (set where the keys are created).
+#include "ui/f1.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ui/Accessibility.h"
+#include "ui/Controls.h"
+
+namespace {
+
+struct ReaderName {
+    const char* control;  // the control's design name
+    const char* name;
+    QAccessible::Role role = QAccessible::NoRole;  // NoRole: Qt's own
+};
+
+const ReaderName kReaderNames[] = {
+    {"Panel1", "显示", QAccessible::Pane},
+    {"Edit1", "表达式"},
+    {"Panel4", "模式按钮", QAccessible::Pane},
+    {"Panel2", "功能键", QAccessible::Pane},
+    {"PageControl1", "功能键页"},
+    {"TabSheet1", "三角", QAccessible::Pane},
+    {"TabSheet2", "常数", QAccessible::Pane},
+    {"TabSheet3", "普通", QAccessible::Pane},
+    {"Panel3", "数字键", QAccessible::Pane},
+    {"Image1", "拖动以改变窗口宽度", QAccessible::Splitter},
+    {"Panel5", "函数图象面板", QAccessible::Pane},
+    {"ControlBar1", "工具栏", QAccessible::Pane},
+    {"ToolBar1", "菜单"},
+    {"ToolBar2", "绘图工具"},
+    {"Edit2", "等式左边"},
+    {"Label6", "等于"},
+    {"Edit3", "等式右边"},
+    {"Image2", "函数图象", QAccessible::Graphic},
+    {"Shape37", "水平参考线", QAccessible::Separator},
+    {"Shape38", "垂直参考线", QAccessible::Separator},
+    {"StatusBar2", "坐标栏", QAccessible::Pane},
+    {"ProgressBar1", "扫描进度"},
+};
+
+// Labels whose name is their text, and this while they show none.
+const ReaderName kLabelFallbacks[] = {
+    {"Label1", "结果"},
+    {"StatusBar1", "状态栏"},
+    {"Panel0", "指针坐标"},
+    {"Panel1", "状态"},  // of StatusBar2
+};
+
+}  // namespace
+
+void TForm1::DescribeForReaders() {
+    SetAccessibleRole(this, QAccessible::Window);
+    for (const ReaderName& entry : kReaderNames) {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(entry.control));
+        control->setAccessibleName(QString::fromUtf8(entry.name));
+        if (entry.role != QAccessible::NoRole) SetAccessibleRole(control, entry.role);
+    }
+    for (const ReaderName& entry : kLabelFallbacks) {
+        QWidget* parent =
+            QByteArrayView(entry.control).startsWith("Panel") ? static_cast<QWidget*>(StatusBar2) : this;
+        SetFallbackName(parent->findChild<QLabel*>(QString::fromLatin1(entry.control)),
+                        QString::fromUtf8(entry.name));
+    }
+
+    if (auto* pages = PageControl1->findChild<QWidget*>(QStringLiteral("qt_tabwidget_stackedwidget")))
+        pages->setAccessibleName(QStringLiteral("页面"));
+
+    // The tool buttons say what their pictures show: their tooltips' words.
+    for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7, ToolButton8})
+        button->setAccessibleName(button->toolTip());
+    // The tool bars' extension buttons, shown only when a bar is too narrow for its buttons.
+    for (QToolBar* bar : {ToolBar1, ToolBar2}) {
+        if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("更多"));
+    }
+    for (QToolButton* button : ToolBar1->findChildren<QToolButton*>()) {
+        if (button->menu()) ExposeMenu(button);
+    }
+
+    // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
+    SetShownChildrenOnly(Panel4);
+    const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
+                                                   {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
+    for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
+}
