@@ -1,6 +1,7 @@
 // Draws the program's pictures into a folder: run once and commit the output with this file.
 // Usage: vextorin_make_pictures <output folder>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -57,6 +58,40 @@ void WindowIcon(QPainter& p) {
             p.drawRect(QRectF(6.5 + column * 5, 16.5 + row * 4.5, 4, 3.5));
         }
     }
+}
+
+// The window icon as a scalable picture: the same shapes as WindowIcon, on its 32 × 32 grid.
+QString WindowIconSvg() {
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+        << "  <rect x=\"2.5\" y=\"1.5\" width=\"27\" height=\"29\" rx=\"4\" fill=\"#008080\" "
+           "stroke=\"#004060\" stroke-width=\"1.5\"/>\n"
+        << "  <rect x=\"6.5\" y=\"5.5\" width=\"19\" height=\"8\" fill=\"#ffffff\" stroke=\"#004060\" "
+           "stroke-width=\"1.5\"/>\n"
+        << "  <polyline fill=\"none\" stroke=\"#0000ff\" stroke-width=\"1.2\" points=\"";
+    for (int i = 0; i <= 18; ++i) {
+        out << (i ? " " : "") << 7 + i << "," << QString::number(9.5 - 3 * std::sin(i * 3.14159 / 9), 'f', 3);
+    }
+    out << "\"/>\n";
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            out << "  <rect x=\"" << 6.5 + column * 5 << "\" y=\"" << 16.5 + row * 4.5
+                << "\" width=\"4\" height=\"3.5\" fill=\"#e6f0f0\"/>\n";
+        }
+    }
+    out << "</svg>\n";
+    return svg;
+}
+
+bool SaveText(const QString& text, const QString& name) {
+    QFile file(QDir(g_folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        return false;
+    }
+    return file.write(text.toUtf8()) >= 0;
 }
 
 void Grip(QPainter& p) {
@@ -261,6 +296,16 @@ int main(int argc, char** argv) {
     ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, false); }), "imagelist11.png");
     ok &= Save(Draw(16, 16, LetterR), "imagelist12.png");
     ok &= Save(Draw(16, 16, DoubleArrow), "imagelist13.png");
+    // The application icon for the desktop, at the sizes of the hicolor theme and as SVG.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        ok &= Save(Draw(size, size,
+                        [size](QPainter& p) {
+                            p.scale(size / 32.0, size / 32.0);
+                            WindowIcon(p);
+                        }),
+                   QStringLiteral("app-%1.png").arg(size));
+    }
+    ok &= SaveText(WindowIconSvg(), QStringLiteral("app.svg"));
     ok &= Save(Draw(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32), "about.jpg", "JPEG",
                90);
     return ok ? 0 : 1;
