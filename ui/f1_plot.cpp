@@ -3,6 +3,7 @@
 #include "ui/f1.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -286,8 +287,24 @@ void TForm1::SavePicture(const QString& path) {
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()));
         return;
     }
-    // Qt writes an image of more than 8 bits per pixel as an uncompressed 24-bit bitmap.
-    if (!Image2->Image().save(&file, "BMP") || !file.commit()) {
+    // Qt writes an image of more than 8 bits per pixel as an uncompressed 24-bit bitmap. It is
+    // encoded in memory first, so that a write that fails (a full disk) fails on the file itself,
+    // which keeps the system's reason.
+    QByteArray bitmap;
+    QBuffer encoded(&bitmap);
+    encoded.open(QIODevice::WriteOnly);
+    if (!Image2->Image().save(&encoded, "BMP")) {
+        ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, encoded.errorString()));
+        return;
+    }
+    // A write cut short by a full disk reports the reason only on the next attempt.
+    qint64 written = 0;
+    while (written < bitmap.size()) {
+        const qint64 part = file.write(bitmap.constData() + written, bitmap.size() - written);
+        if (part <= 0) break;
+        written += part;
+    }
+    if (written != bitmap.size() || !file.flush() || !file.commit()) {
         ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
     }
 }

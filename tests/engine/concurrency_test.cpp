@@ -38,7 +38,8 @@ TEST(Concurrency, FirstUseOfTheTablesFromSeveralThreadsAtOnce) {
 }
 
 TEST(Concurrency, ThreadsCompileAndEvaluateTheirOwnExpressions) {
-    const std::string texts[] = {"sin(x)*cos(y)+x*x", "(x+1)*(x-1)/(1+y*y)", "sqrt(abs(x))+ypow3", "5!+xmod3"};
+    const std::string texts[] = {"sin(x)*cos(y)+x*x", "(x+1)*(x-1)/(1+y*y)", "sqrt(abs(x))+ypow3",
+                                 "5!+xmod3"};
     std::barrier start(kThreads);
     std::atomic<int> mismatches = 0;
     std::vector<std::thread> threads;

@@ -6,10 +6,14 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "plot_support.h"
 #include "ui/Pictures.h"
@@ -320,6 +324,7 @@ private slots:
         QTest::addColumn<QString>("relativePath");
         QTest::newRow("below a regular file") << "file.txt/plot.bmp";
         QTest::newRow("in a missing folder") << "missing/plot.bmp";
+        QTest::newRow("a folder") << "folder";
     }
     // clang-format on
 
@@ -330,6 +335,7 @@ private slots:
             QFile regular(folder.filePath("file.txt"));
             QVERIFY(regular.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QDir(folder.path()).mkdir("folder"));
         const QString path = folder.filePath(relativePath);
         SetSaveDialogPresenter([&](QFileDialog&) { return path; });
         ErrorBoxRecorder errors;
@@ -341,9 +347,37 @@ private slots:
             QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
         QVERIFY2(errors.boxes[0].text.startsWith(named), qPrintable(errors.boxes[0].text));
         QVERIFY2(errors.boxes[0].text.size() > named.size() + 2, "no reason given");
+        QVERIFY2(!errors.boxes[0].text.contains(QStringLiteral("Unknown error")),
+                 qPrintable(errors.boxes[0].text));
         QCOMPARE(errors.boxes[0].parent, &m_fixture->form());
-        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo(path).isFile());
         QCOMPARE(m_fixture->image(), before);
+    }
+
+    void exportOnAFullDiskNamesTheReasonAndKeepsTheOldFile() {
+        // A file system too small for the bitmap, so that the write fails midway.
+        if (geteuid() != 0) QSKIP("mounting a small file system needs root");
+        QTemporaryDir folder;
+        const QByteArray mountPoint = QFile::encodeName(folder.path());
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] { ::umount(mountPoint.constData()); });
+        const QString path = folder.filePath("plot.bmp");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old picture");
+        }
+        SetSaveDialogPresenter([&](QFileDialog&) { return path; });
+        ErrorBoxRecorder errors;
+        m_fixture->form().findChild<QAction*>("N2")->trigger();
+        QCOMPARE(errors.boxes.size(), 1);
+        QVERIFY2(errors.boxes[0].text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(errors.boxes[0].text));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old picture"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"plot.bmp"});  // no leftovers
     }
 
     void cancelledExportDoesNothing() {
