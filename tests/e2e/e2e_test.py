@@ -11,12 +11,16 @@ Usage: e2e_test.py <vextorin binary> <folder for screenshots and exported files>
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 import pyatspi
+import Xlib.X
+import Xlib.display
+import Xlib.protocol.event
 
 BINARY = sys.argv[1]
 OUT = sys.argv[2]
@@ -134,6 +138,18 @@ def press(acc):
     action.doAction(0)
 
 
+def ask_to_close(window_id):
+    connection = Xlib.display.Display()
+    window = connection.create_resource_object("window", window_id)
+    protocols = connection.intern_atom("WM_PROTOCOLS")
+    delete = connection.intern_atom("WM_DELETE_WINDOW")
+    message = Xlib.protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                data=(32, [delete, Xlib.X.CurrentTime, 0, 0, 0]))
+    window.send_event(message)
+    connection.sync()  # the server has handled the request before this connection goes
+    connection.close()
+
+
 def screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(OUT, name + ".png")], check=True)
 
@@ -233,8 +249,12 @@ def function_layout(window, folder):
     check(wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10) is not None,
           "the picture exported")
     if os.path.exists(path):
-        info = subprocess.run(["identify", "-format", "%m %w %h %z", path], capture_output=True, text=True)
-        check(info.stdout.strip() == "BMP3 512 358 8", f"identify: {info.stdout.strip()!r}")
+        info = subprocess.run(["identify", "-format", "%m %w %h %[channels] %z", path], capture_output=True, text=True)
+        check(info.stdout.strip() == "BMP3 512 358 srgb 8", f"identify: {info.stdout.strip()!r}")
+        with open(path, "rb") as bitmap:
+            header = bitmap.read(54)
+        bits, compression = struct.unpack_from("<HI", header, 28)
+        check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
 
         def pixel(x, y):
             out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
@@ -269,60 +289,97 @@ def every_control_is_named(window):
     check(sorted(twins) == ["函数", "最上", "最小"], f"mode buttons read once each: {twins}")
 
 
+def window_id(process):
+    # The program's own main window: mapped, titled "Vextorin", and the largest such (Qt also
+    # keeps a small unmapped leader window of that title).
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(process.pid), "--onlyvisible",
+                            "--name", "^Vextorin$"], capture_output=True, text=True).stdout.split()
+    sizes = []
+    for candidate in found:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", candidate],
+                                  capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        sizes.append((int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0)), int(candidate)))
+    return max(sizes)[1]
+
+
+def close_and_wait(process, what):
+    # As the title bar's close button does: the window is asked to close (WM_DELETE_WINDOW).
+    started = time.time()
+    ask_to_close(window_id(process))
+    try:
+        code = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        if shutil.which("gdb"):  # where it hangs, for the report
+            stacks = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                                    capture_output=True, text=True).stdout
+            print(stacks[-6000:], flush=True)
+        process.kill()
+        code = None
+    took = time.time() - started
+    check(code == 0, f"{what}: exit code {code}")
+    check(took < 1.0, f"{what}: closed in {took:.2f} s")
+
+
 def close_during_scan(window, process):
-    terms = "+".join(f"sin(x*y+{i})" for i in range(200))
-    set_text(find(window, "text", "等式左边"), terms)
+    # Two thousand sines on each pixel: a scan of many seconds.
+    terms = "+".join(f"sin(x*y+{i})" for i in range(2000))
+    click(find(find(window, "panel", "模式按钮"), "check box", "函数"))
+    left = wait_for(lambda: find(window, "text", "等式左边"))
+    set_text(left, terms)
     set_text(find(window, "text", "等式右边"), "1000")
     draw = find(window, "push button", "绘图")
     click(draw)
     check(wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 5) is not None, "the scan runs")
     time.sleep(0.3)
-    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vextorin$"],
-                               capture_output=True, text=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window_id])
-    started = time.time()
-    key("alt+F4")
-    try:
-        code = process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
+    check(not states(draw).contains(pyatspi.STATE_ENABLED), "the scan still runs")
+    close_and_wait(process, "closing during a scan")
+
+
+def start(stderr_path):
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    with open(stderr_path, "w") as stderr:
+        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
+    global APP
+    APP = application()
+    window = main_window(APP) if APP is not None else None
+    return process, window
+
+
+def stop(process):
+    if process.poll() is None:
         process.kill()
-        code = None
-    took = time.time() - started
-    check(code == 0, f"exit code {code}")
-    check(took < 1.0, f"closed in {took:.2f} s during a scan")
+        process.wait()
 
 
 def run():
-    global APP
     folder = tempfile.mkdtemp(prefix="vextorin-e2e-")
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    stderr_path = os.path.join(OUT, "stderr.txt")
-    with open(stderr_path, "w") as stderr:
-        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
+    stderr_paths = [os.path.join(OUT, "stderr.txt"), os.path.join(OUT, "stderr-scan.txt")]
+    process, window = start(stderr_paths[0])
     try:
-        APP = application()
-        if not check(APP is not None, "the program appears on the accessibility bus"):
-            return
-        window = main_window(APP)
-        if not check(window is not None, "the main window is a frame named Vextorin"):
+        if not check(window is not None, "the main window appears on the accessibility bus as a frame"):
             return
         every_control_is_named(window)
         calculator_cases(window)
         function_layout(window, folder)
-        every_control_is_named_in_function_layout = [
-            a.getRoleName() for a in walk(window) if usable(a) and a.name.strip() == ""
-            and a.getRoleName() not in {"filler", "panel", "layered pane", "tool bar", "page tab list"}]
-        check(not every_control_is_named_in_function_layout,
-              f"unnamed in the function layout: {every_control_is_named_in_function_layout}")
-        close_during_scan(window, process)
+        unnamed = [a.getRoleName() for a in walk(window) if usable(a) and a.name.strip() == ""
+                   and a.getRoleName() not in {"filler", "panel", "layered pane", "tool bar", "page tab list"}]
+        check(not unnamed, f"unnamed in the function layout: {unnamed}")
+        close_and_wait(process, "closing after the session")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        stop(process)
         shutil.rmtree(folder, ignore_errors=True)
-    with open(stderr_path) as stderr:
-        thread_lines = [line for line in stderr if "QThread" in line or "thread" in line.lower()]
-    check(not thread_lines, f"standard error about threads: {thread_lines}")
+
+    process, window = start(stderr_paths[1])
+    try:
+        if check(window is not None, "the program starts again"):
+            close_during_scan(window, process)
+    finally:
+        stop(process)
+    for path in stderr_paths:
+        with open(path) as stderr:
+            thread_lines = [line for line in stderr if "QThread" in line or "thread" in line.lower()]
+        check(not thread_lines, f"standard error about threads: {thread_lines}")
 
 
 APP = None
