@@ -19,8 +19,12 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "plot/JCoordinate.h"
 #include "ui/Boxes.h"
@@ -287,9 +291,8 @@ void TForm1::SavePicture(const QString& path) {
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()));
         return;
     }
-    // Qt writes an image of more than 8 bits per pixel as an uncompressed 24-bit bitmap. It is
-    // encoded in memory first, so that a write that fails (a full disk) fails on the file itself,
-    // which keeps the system's reason.
+    // Qt writes an image of more than 8 bits per pixel as an uncompressed 24-bit bitmap; it is
+    // encoded in memory first.
     QByteArray bitmap;
     QBuffer encoded(&bitmap);
     encoded.open(QIODevice::WriteOnly);
@@ -297,14 +300,27 @@ void TForm1::SavePicture(const QString& path) {
         ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, encoded.errorString()));
         return;
     }
-    // A write cut short by a full disk reports the reason only on the next attempt.
-    qint64 written = 0;
-    while (written < bitmap.size()) {
-        const qint64 part = file.write(bitmap.constData() + written, bitmap.size() - written);
-        if (part <= 0) break;
-        written += part;
+    // Written through the file's descriptor, so that a write that fails (a full disk) keeps the
+    // system's reason.
+    const char* data = bitmap.constData();
+    qsizetype left = bitmap.size();
+    int reason = 0;
+    while (left > 0 && reason == 0) {
+        const ssize_t part = ::write(file.handle(), data, std::size_t(left));
+        if (part > 0) {
+            data += part;
+            left -= part;
+        } else if (part == 0 || errno != EINTR) {
+            reason = part == 0 ? EIO : errno;
+        }
     }
-    if (written != bitmap.size() || !file.flush() || !file.commit()) {
+    if (reason != 0) {
+        file.cancelWriting();
+        ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2")
+                         .arg(name, QString::fromLocal8Bit(std::strerror(reason))));
+        return;
+    }
+    if (!file.commit()) {
         ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
     }
 }
