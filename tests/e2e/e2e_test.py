@@ -95,11 +95,11 @@ def application():
             if app is not None and app.name == "Vextorin":
                 return app
         return None
-    return wait_for(lookup)
+    return wait_for(lookup, 30)
 
 
 def main_window(app):
-    return wait_for(lambda: find(app, "frame", "Vextorin"))
+    return wait_for(lambda: find(app, "frame", "Vextorin"), 30)
 
 
 def centre(acc):

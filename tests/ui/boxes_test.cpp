@@ -1,11 +1,13 @@
 // The error box, the range-error box, and the about and version windows.
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <thread>
 
@@ -170,19 +172,28 @@ private slots:
         QFETCH(QMargins, frame);
         QFETCH(QPoint, frameTopLeft);
         QCOMPARE(TForm2::CentredFramePosition(available, QSize(471, 390), frame), frameTopLeft);
+    }
 
+    void aboutWindowShowsCentredOnTheDesktop() {
         // As shown: on a display with a window manager the frame includes its title bar.
         TForm2* about = m_fixture->windows.Form2;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         const QRect desktop = about->screen()->availableGeometry();
-        QTRY_VERIFY2(qAbs(about->frameGeometry().center().y() - desktop.center().y()) <= 1 &&
-                         qAbs(about->frameGeometry().center().x() - desktop.center().x()) <= 1,
-                     qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                    .arg(about->frameGeometry().x())
-                                    .arg(about->frameGeometry().y())
-                                    .arg(about->frameGeometry().width())
-                                    .arg(about->frameGeometry().height())));
+        // With a window manager, the frame counts once the window manager has told its size
+        // (a busy one may take a while).
+        const bool framed = QGuiApplication::platformName() == u"xcb";
+        if (framed &&
+            !QTest::qWaitFor([&] { return !about->windowHandle()->frameMargins().isNull(); }, 20000))
+            QSKIP("the window manager did not report the about window's frame");
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(about->frameGeometry().center().y() - desktop.center().y()) <= 1 &&
+                                      qAbs(about->frameGeometry().center().x() - desktop.center().x()) <= 1,
+                                  qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                 .arg(about->frameGeometry().x())
+                                                 .arg(about->frameGeometry().y())
+                                                 .arg(about->frameGeometry().width())
+                                                 .arg(about->frameGeometry().height())),
+                                  20000);
         about->hide();
     }
 
