@@ -26,10 +26,7 @@ QString WithoutAccessKey(QString text) { return text.remove(u'&'); }
 // and a press action for buttons.
 class WidgetAccessible : public QAccessibleWidget {
 public:
-    explicit WidgetAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, widget->property(kRole).isValid()
-                                        ? QAccessible::Role(widget->property(kRole).toInt())
-                                        : QAccessible::Client) {}
+    explicit WidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
     QAccessible::Role role() const override {
         if (widget()->property(kRole).isValid()) return QAccessible::Role(widget()->property(kRole).toInt());

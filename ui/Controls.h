@@ -68,6 +68,7 @@ public:
     PanelStatusBar(const QVector<int>& widths, QWidget* parent);
 
     QString PanelText(int index) const;
+    QLabel* PanelLabel(int index) const { return m_panels.at(index); }
     void SetPanelText(int index, const QString& text);
 
 private:

@@ -41,13 +41,14 @@ void SetRangeErrorPresenter(BoxPresenter presenter) {
 
 void ShowRangeErrorBox(std::string_view function) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (t_handler != nullptr && (app == nullptr || QThread::currentThread() != app->thread())) {
+    const bool uiThread = app == nullptr || QThread::currentThread() == app->thread();
+    if (!uiThread && t_handler != nullptr) {
         (*t_handler)(function);
         return;
     }
     const QString text = QStringLiteral("%1: OVERFLOW error")
                              .arg(QString::fromUtf8(function.data(), qsizetype(function.size())));
-    if (app == nullptr || QThread::currentThread() == app->thread()) {
+    if (uiThread) {
         ShowBox(text);
     } else {
         // No thread of the program evaluates without a route; should one, it must not hang on a

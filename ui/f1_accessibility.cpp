@@ -46,14 +46,6 @@ const ReaderName kReaderNames[] = {
     {"ProgressBar1", "扫描进度"},
 };
 
-// Labels whose name is their text, and this while they show none.
-const ReaderName kLabelFallbacks[] = {
-    {"Label1", "结果"},
-    {"StatusBar1", "状态栏"},
-    {"Panel0", "指针坐标"},
-    {"Panel1", "状态"},  // of StatusBar2
-};
-
 }  // namespace
 
 void TForm1::DescribeForReaders() {
@@ -63,16 +55,11 @@ void TForm1::DescribeForReaders() {
         control->setAccessibleName(QString::fromUtf8(entry.name));
         if (entry.role != QAccessible::NoRole) SetAccessibleRole(control, entry.role);
     }
-    for (const ReaderName& entry : kLabelFallbacks) {
-        QWidget* parent =
-            QByteArrayView(entry.control).startsWith("Panel") ? static_cast<QWidget*>(StatusBar2) : this;
-        SetFallbackName(parent->findChild<QLabel*>(QString::fromLatin1(entry.control)),
-                        QString::fromUtf8(entry.name));
-    }
-
-    if (auto* pages = PageControl1->findChild<QWidget*>(QStringLiteral("qt_tabwidget_stackedwidget")))
-        pages->setAccessibleName(QStringLiteral("页面"));
-
+    // Labels whose name is their text, and this while they show none.
+    SetFallbackName(Label1, QStringLiteral("结果"));
+    SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
+    SetFallbackName(StatusBar2->PanelLabel(0), QStringLiteral("指针坐标"));
+    SetFallbackName(StatusBar2->PanelLabel(1), QStringLiteral("状态"));
     // The tool buttons say what their pictures show: their tooltips' words.
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7, ToolButton8})
         button->setAccessibleName(button->toolTip());

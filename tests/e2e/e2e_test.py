@@ -362,9 +362,7 @@ def run():
         every_control_is_named(window)
         calculator_cases(window)
         function_layout(window, folder)
-        unnamed = [a.getRoleName() for a in walk(window) if usable(a) and a.name.strip() == ""
-                   and a.getRoleName() not in {"filler", "panel", "layered pane", "tool bar", "page tab list"}]
-        check(not unnamed, f"unnamed in the function layout: {unnamed}")
+        every_control_is_named(window)  # again, in the function layout
         close_and_wait(process, "closing after the session")
     finally:
         stop(process)

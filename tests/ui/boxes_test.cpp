@@ -182,7 +182,9 @@ private slots:
         const QRect desktop = about->screen()->availableGeometry();
         // With a window manager, the frame counts once the window manager has told its size
         // (a busy one may take a while).
-        const bool framed = QGuiApplication::platformName() == u"xcb";
+        const bool framed =
+            QGuiApplication::platformName() == u"xcb" &&
+            QTest::qWaitFor([&] { return !m_fixture->form().windowHandle()->frameMargins().isNull(); }, 5000);
         if (framed &&
             !QTest::qWaitFor([&] { return !about->windowHandle()->frameMargins().isNull(); }, 20000))
             QSKIP("the window manager did not report the about window's frame");

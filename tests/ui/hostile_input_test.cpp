@@ -18,8 +18,6 @@ enum class Outcome { Value, Notice, Box, Refused };
 const QString kNotice = QStringLiteral("表达式有错误");
 const QString kRefused = QStringLiteral("文本超过32767个字符，未被接受");
 
-QString Repeated(const QString& text, int times) { return text.repeated(times); }
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Outcome)
@@ -43,10 +41,10 @@ private slots:
         QTest::newRow("1 MB of digits") << QString(1 << 20, u'9') << Outcome::Refused << "";
         QTest::newRow("1 MB without digits") << QString(1 << 20, u'+') << Outcome::Refused << "";
         QTest::newRow("100000 brackets each way")
-            << Repeated("(", 100000) + "1" + Repeated(")", 100000) << Outcome::Refused << "";
+            << QString("(").repeated(100000) + "1" + QString(")").repeated(100000) << Outcome::Refused << "";
         QTest::newRow("16000 brackets each way")
-            << Repeated("(", 16000) + "1" + Repeated(")", 16000) << Outcome::Value << "1";
-        QTest::newRow("10000 ~") << Repeated("~", 10000) + "5" << Outcome::Notice << "";
+            << QString("(").repeated(16000) + "1" + QString(")").repeated(16000) << Outcome::Value << "1";
+        QTest::newRow("10000 ~") << QString("~").repeated(10000) + "5" << Outcome::Notice << "";
         QTest::newRow("NUL inside") << QStringLiteral("1+") + QChar(u'\0') + QStringLiteral("2")
                                     << Outcome::Notice << "";
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("1") << Outcome::Notice << "";
@@ -119,7 +117,7 @@ private slots:
         QTest::newRow("empty side") << "y" << "" << "";
         QTest::newRow("both sides empty") << "" << "" << "";
         QTest::newRow("blanks") << "y" << "   " << "";
-        QTest::newRow("10000 ~") << "y" << Repeated("~", 10000) + "x" << "";
+        QTest::newRow("10000 ~") << "y" << QString("~").repeated(10000) + "x" << "";
         QTest::newRow("NUL inside") << "y" << QStringLiteral("x") + QChar(u'\0') + QStringLiteral("*2") << "";
         QTest::newRow("full-width") << "y" << "（ｘ）" << "";
         QTest::newRow("emoji") << "x*y" << "😀" << "";
@@ -128,7 +126,7 @@ private slots:
         QTest::newRow("two points") << "y" << "1.2.3" << "'1.2.3' is not a valid floating point value.";
         QTest::newRow("undefined difference") << "exp(710)" << "exp(710)" << "Invalid floating point operation.";
         QTest::newRow("1E9!") << "y" << "1E9!" << "";
-        QTest::newRow("16000 brackets each way") << "y" << Repeated("(", 16000) + "x" + Repeated(")", 16000) << "";
+        QTest::newRow("16000 brackets each way") << "y" << QString("(").repeated(16000) + "x" + QString(")").repeated(16000) << "";
     }
     // clang-format on
 
