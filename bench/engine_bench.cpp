@@ -1,7 +1,11 @@
-// Evaluations per second of five formulas over the plot grid: ours, muparser, and plain C++
-// called through a function pointer; prints the ratios measured in this run.
+// Evaluations per second of five formulas over the plot grid: ours, muparser, exprtk (when the
+// build is given its header), and plain C++ called through a function pointer; prints the ratios
+// measured in this run and whether ours meets its targets.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
+#ifdef VEXTORIN_HAVE_EXPRTK
+#include <exprtk.hpp>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -23,19 +27,22 @@ double NativeE(double x, double y) { return (x + 1) * (x - 1) * (x + 2) * (x - 2
 
 struct Formula {
     const char* name;
-    const char* text;  // the same text in both languages
+    const char* text;  // the same text in every language
     NativeFunction native;
+    double nativeTarget;  // the least fraction of the native call's speed ours must reach
 };
 
 // clang-format off
 const Formula kFormulas[] = {
-    {"A", "x*x+y*y", NativeA},
-    {"B", "sin(x)*cos(y)+x*x", NativeB},
-    {"C", "exp(x)/(1+x*x)", NativeC},
-    {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD},
-    {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE},
+    {"A", "x*x+y*y", NativeA, 0.99},
+    {"B", "sin(x)*cos(y)+x*x", NativeB, 0.9},
+    {"C", "exp(x)/(1+x*x)", NativeC, 0.75},
+    {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD, 0.5},
+    {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE, 0.45},
 };
 // clang-format on
+// Against exprtk: at least its speed on each formula, and this much in geometric mean.
+constexpr double kExprtkMeanTarget = 1.2;
 
 // The 512 × 358 plot grid at the default frame: x from -2.56 to 2.55, y from 1.79 to -1.78.
 struct Grid {
@@ -82,6 +89,33 @@ void MuParser(benchmark::State& state, const Formula& f) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
 }
 
+#ifdef VEXTORIN_HAVE_EXPRTK
+void Exprtk(benchmark::State& state, const Formula& f) {
+    double x = 0, y = 0;
+    exprtk::symbol_table<double> symbols;
+    symbols.add_variable("x", x);
+    symbols.add_variable("y", y);
+    exprtk::expression<double> expression;
+    expression.register_symbol_table(symbols);
+    exprtk::parser<double> parser;
+    if (!parser.compile(f.text, expression)) {
+        state.SkipWithError("exprtk did not compile the formula");
+        return;
+    }
+    double sum = 0;
+    for (auto _ : state) {
+        for (double yv : kGrid.ys)
+            for (double xv : kGrid.xs) {
+                x = xv;
+                y = yv;
+                sum += expression.value();
+            }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+}
+#endif
+
 void Native(benchmark::State& state, const Formula& f) {
     // Called through a volatile pointer so that the loop is not vectorised or inlined.
     NativeFunction volatile function = f.native;
@@ -115,15 +149,23 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VEXTORIN_HAVE_EXPRTK
+    constexpr bool kWithExprtk = true;
+#else
+    constexpr bool kWithExprtk = false;
+#endif
     for (const Formula& f : kFormulas) {
         benchmark::RegisterBenchmark((std::string("ours/") + f.name).c_str(), Ours, f);
         benchmark::RegisterBenchmark((std::string("muparser/") + f.name).c_str(), MuParser, f);
+#ifdef VEXTORIN_HAVE_EXPRTK
+        benchmark::RegisterBenchmark((std::string("exprtk/") + f.name).c_str(), Exprtk, f);
+#endif
         benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
     }
-    // Unless told otherwise: five interleaved repetitions of each, so that a busy machine shifts
+    // Unless told otherwise: seven interleaved repetitions of each, so that a busy machine shifts
     // every contender alike, and the median of each.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5",
+    std::string repetitions = "--benchmark_repetitions=7",
                 interleave = "--benchmark_enable_random_interleaving=true",
                 aggregates = "--benchmark_display_aggregates_only=true", minTime = "--benchmark_min_time=0.2";
     if (argc == 1)
@@ -133,21 +175,50 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-3s %-34s %14s %14s %14s %10s %10s\n", "", "formula", "ours/s", "muparser/s", "native/s",
-                "ours/mup", "ours/nat");
-    double logSum = 0;
+    const auto rate = [&](const char* who, const Formula& f) { return reporter.rates[std::string(who) + f.name]; };
+    std::printf("\n%-3s %-34s %12s %12s %12s %12s %9s %9s %9s %9s\n", "", "formula", "ours/s", "muparser/s",
+                "exprtk/s", "native/s", "ours/mup", "ours/etk", "ours/nat", "etk/nat");
+    double logMup = 0, logExprtk = 0;
     int formulas = 0;
+    bool met = true;
     for (const Formula& f : kFormulas) {
-        const double ours = reporter.rates[std::string("ours/") + f.name];
-        const double mup = reporter.rates[std::string("muparser/") + f.name];
-        const double nat = reporter.rates[std::string("native/") + f.name];
-        if (ours <= 0 || mup <= 0 || nat <= 0) continue;
-        std::printf("%-3s %-34s %14.0f %14.0f %14.0f %10.2f %10.2f\n", f.name, f.text, ours, mup, nat,
-                    ours / mup, ours / nat);
-        logSum += std::log(ours / mup);
+        const double ours = rate("ours/", f), mup = rate("muparser/", f), etk = rate("exprtk/", f),
+                     nat = rate("native/", f);
+        if (ours <= 0 || mup <= 0 || nat <= 0 || (kWithExprtk && etk <= 0)) continue;
+        std::printf("%-3s %-34s %12.0f %12.0f ", f.name, f.text, ours, mup);
+        if (kWithExprtk)
+            std::printf("%12.0f ", etk);
+        else
+            std::printf("%12s ", "-");
+        std::printf("%12.0f %9.2f ", nat, ours / mup);
+        if (kWithExprtk)
+            std::printf("%9.2f ", ours / etk);
+        else
+            std::printf("%9s ", "-");
+        std::printf("%9.2f ", ours / nat);
+        if (kWithExprtk)
+            std::printf("%9.2f", etk / nat);
+        else
+            std::printf("%9s", "-");
+        const bool nativeMet = ours / nat >= f.nativeTarget, exprtkMet = !kWithExprtk || ours >= etk;
+        std::printf("   ours/nat target %.2f%s%s\n", f.nativeTarget, nativeMet ? "" : " MISSED",
+                    exprtkMet ? "" : ", below exprtk");
+        met = met && nativeMet && exprtkMet;
+        logMup += std::log(ours / mup);
+        if (kWithExprtk) logExprtk += std::log(ours / etk);
         ++formulas;
     }
-    if (formulas > 0) std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logSum / formulas));
+    if (formulas > 0) {
+        std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logMup / formulas));
+        if (kWithExprtk) {
+            const double mean = std::exp(logExprtk / formulas);
+            std::printf("geometric mean ours/exprtk: %.2f (target %.2f)\n", mean, kExprtkMeanTarget);
+            met = met && mean >= kExprtkMeanTarget;
+        }
+        if (formulas == static_cast<int>(std::size(kFormulas)))
+            std::printf("targets %s%s\n", met ? "met" : "MISSED",
+                        kWithExprtk ? "" : " (against native only; build with -DVEXTORIN_EXPRTK_DIR for exprtk)");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -16,10 +16,8 @@ void CompileExpression(JExpress& destination, std::string text) {
     parser.ParseElements(infix);
 
     // Build everything aside first so that a failure leaves the destination as it was.
-    std::vector<Instruction> code;
-    std::size_t maxDepth = 0;
-    program::Lower(converter.Elements, code, maxDepth);
+    program::Lowered lowered;
+    program::Lower(converter.Elements, lowered);
     destination.m_elements = std::move(converter.Elements);
-    destination.m_program = std::move(code);
-    destination.m_maxDepth = maxDepth;
+    ProgramRun::Install(destination, std::move(lowered));
 }

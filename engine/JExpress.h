@@ -10,15 +10,26 @@
 
 #include "engine/JExpressBuilder.h"
 
-struct EvaluationContext;
+struct EvaluationFrame;
+
+/// What a step of the evaluator's program hands back when the run stops: the top value and why it
+/// stopped. Two registers, so that no step writes its state to memory on the way out.
+struct StepResult {
+    double top;
+    std::intptr_t status;
+};
 
 /// One step of the evaluator's program, derived from the postfix list when it is compiled: the
-/// routine that performs it (and passes control on to the next step) and its constant, if any.
+/// routine that performs it (and passes control on to the next step) and its data: a constant, or
+/// the frame slots of the leaves it reads.
 struct Instruction {
-    using Handler = double (*)(const Instruction* ip, double* sp, EvaluationContext* context, double top,
-                               double second, double x, double y);
+    using Handler = StepResult (*)(const Instruction* ip, double* sp, EvaluationFrame* frame, double top,
+                                   double second, double x, double y);
     Handler handler = nullptr;
-    double operand = 0.0;
+    union {
+        double operand = 0.0;
+        std::uint8_t slots[8];
+    };
 };
 
 /// A compiled expression: its elements in postfix order, plus the program the evaluator runs.
@@ -31,10 +42,17 @@ public:
 private:
     friend void CompileExpression(JExpress& destination, std::string text);
     friend bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
+    friend struct ProgramRun;
+
+    /// Runs the program; chosen when it is compiled, by what the run needs (stack, frame).
+    using Entry = bool (*)(const JExpress& express, double& value, double x, double y);
+    static bool NotCompiled(const JExpress& express, double& value, double x, double y);
 
     std::vector<JElem> m_elements;
     std::vector<Instruction> m_program;
+    std::vector<double> m_frameConstants;  // copied into each run's frame after x and y
     std::size_t m_maxDepth = 0;
+    Entry m_entry = NotCompiled;
 };
 
 /// Compiles text into destination, replacing its content. Throws NumberConversionError for a
@@ -43,7 +61,9 @@ void CompileExpression(JExpress& destination, std::string text);
 
 /// Evaluates with the given x and y: true with value stored, or false with value untouched.
 /// Throws FloatOverflowError or FloatInvalidOperationError on an arithmetic error.
-bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
+inline bool EvaluateExpression(const JExpress& express, double& value, double x, double y) {
+    return express.m_entry(express, value, x, y);
+}
 
 /// Installs the hook told of maths-library range errors ("exp", "pow", "sinh", "cosh"); the
 /// evaluation goes on with an infinite value after it returns. An empty function removes it.

@@ -1,16 +1,50 @@
 // The evaluator's program: postfix elements lowered to instructions once, when compiled.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/JExpress.h"
 
 namespace program {
 
+/// Frame slots a program may give its constants, after the two of x and y.
+inline constexpr std::size_t kFrameConstants = 14;
+
+/// How EvaluateExpression runs a program.
+using Entry = bool (*)(const JExpress& express, double& value, double x, double y);
+
+/// A lowered program: its steps, the constants its tree steps read from the frame, the deepest
+/// stack it reaches, and an entry of its own when the whole program is one fused step.
+struct Lowered {
+    std::vector<Instruction> code;
+    std::vector<double> frameConstants;
+    std::size_t maxDepth = 0;
+    Entry whole = nullptr;
+};
+
 /// Lowers a postfix list. The stack depth before each element is fixed by the list alone, so an
 /// operator short of operands and a final depth other than one become a failing step where they
-/// occur. maxDepth receives the deepest stack the program reaches.
-void Lower(const std::vector<JElem>& postfix, std::vector<Instruction>& code, std::size_t& maxDepth);
+/// occur.
+void Lower(const std::vector<JElem>& postfix, Lowered& lowered);
 
 }  // namespace program
+
+/// Installs a lowered program in an expression, with the entry that runs it.
+struct ProgramRun {
+    static void Install(JExpress& destination, program::Lowered&& lowered);
+
+    /// The entry of a program that is one tree step (T from the evaluator's steps).
+    template <class T>
+    static bool WholeTree(const JExpress& express, double& value, double x, double y);
+
+private:
+    static bool Stepwise(const JExpress& express, double& value, double x, double y);
+    template <std::size_t K, bool kLong>
+    static bool Inline(const JExpress& express, double& value, double x, double y);
+    static bool OnHeap(const JExpress& express, double& value, double x, double y);
+    template <bool kLong, std::size_t... K>
+    static constexpr std::array<JExpress::Entry, sizeof...(K)> InlineEntries(std::index_sequence<K...>);
+};

@@ -2,8 +2,10 @@
 // random texts, every outcome compared (value bits, failure, error kind, range reports in order).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -209,39 +211,30 @@ bool Same(const Outcome& a, const Outcome& b) {
            (std::isnan(a.value) && std::isnan(b.value));
 }
 
-}  // namespace
+// Compiles text and compares both evaluators at every point of a small grid that includes the
+// non-finite values; counts comparisons and mismatches, reporting the first few.
+class Comparison {
+public:
+    Comparison() {
+        SetRangeErrorReporter([](std::string_view name) { g_engineReports.emplace_back(name); });
+    }
+    ~Comparison() { SetRangeErrorReporter({}); }
 
-TEST(Differential, CompiledEvaluatorAgreesWithPlainPostfixEvaluation) {
-    SetRangeErrorReporter([](std::string_view name) { g_engineReports.emplace_back(name); });
-    const char* const tokens[] = {
-        "x", "y", "1", "2", "0", "0.5", "3", "1E300", "1E308", "710", "1E~320", "2101", "9", "~", "(", ")",
-        "+", "-", "*", "/", "E", "pow", "mod", "sin", "cos", "tan", "cot", "sec", "csc", "arcsin", "arccos",
-        "arctan", "arccot", "exp", "abs", "SinH", "CosH", "TanH", "!", "ln", "lg", "sqrt", "rect", "Sa",
-        // the arithmetic and the variables again, so that they make up most of a text
-        "x", "y", "x", "y", "2", "3", "+", "-", "*", "/", "+", "-", "*", "/", "(", ")"};
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const double xs[] = {1.0, 0.0, -1.5, nan, inf, -inf, 3.0, 1e308, 1e-310};
-    const double ys[] = {1.0, nan, 0.0, 2.0};
-
-    std::mt19937 random(20261215);
-    Reference reference;
-    int compared = 0;
-    int mismatches = 0;
-    for (int round = 0; round < 4000; ++round) {
-        // Now and then a long text, past the points where the program returns to its driver.
-        const int length = 1 + static_cast<int>(random() % (round % 10 == 0 ? 300 : 24));
-        std::string text;
-        for (int i = 0; i < length; ++i) text += tokens[random() % std::size(tokens)];
+    void Check(const std::string& text) {
         JExpress express;
         try {
             CompileExpression(express, text);
         } catch (const NumberConversionError&) {
-            continue;  // numbers written next to each other ran together into one with two points
+            return;  // numbers written next to each other ran together into one with two points
         }
+        ++programs;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        static const double xs[] = {1.0, 0.0, -1.5, nan, inf, -inf, 3.0, 1e308, 1e-310};
+        static const double ys[] = {1.0, nan, 0.0, 2.0};
         for (double x : xs)
             for (double y : ys) {
-                const Outcome expected = reference.Evaluate(express.Elements(), x, y);
+                const Outcome expected = m_reference.Evaluate(express.Elements(), x, y);
                 const Outcome actual = EvaluateCompiled(express, x, y);
                 ++compared;
                 if (!Same(expected, actual) && ++mismatches <= 5)
@@ -251,6 +244,78 @@ TEST(Differential, CompiledEvaluatorAgreesWithPlainPostfixEvaluation) {
                                   << actual.value;
             }
     }
-    SetRangeErrorReporter({});
-    EXPECT_EQ(mismatches, 0) << "of " << compared;
+
+    int programs = 0, compared = 0, mismatches = 0;
+
+private:
+    Reference m_reference;
+};
+
+// Rounds per test; VEXTORIN_DIFFERENTIAL_ROUNDS raises it for a long run after a change to the
+// evaluator (a million or more).
+int Rounds() {
+    const char* rounds = std::getenv("VEXTORIN_DIFFERENTIAL_ROUNDS");
+    return rounds ? std::max(1, std::atoi(rounds)) : 4000;
+}
+
+// A well-formed text: mostly the arithmetic words over x, y and small constants, so that the
+// lowering's fused shapes (trees of leaves, functions of a leaf, either consumed by an operation)
+// occur in every position; now and then another word or a bracket.
+class TextGrammar {
+public:
+    explicit TextGrammar(std::uint32_t seed) : m_random(seed) {}
+
+    std::string Expression(int depth) {
+        const unsigned pick = m_random() % 16;
+        if (depth <= 0 || pick < 5) return Leaf();
+        if (pick < 12) return Expression(depth - 1) + Pick(kArithmetic) + Expression(depth - 1);
+        if (pick < 13) return "(" + Expression(depth - 1) + ")";
+        if (pick < 15) return Pick(kFunctions) + "(" + Expression(depth - 1) + ")";
+        return Expression(depth - 1) + Pick(kOtherWords) + Expression(depth - 1);
+    }
+
+private:
+    static constexpr const char* kArithmetic[] = {"+", "-", "*", "/"};
+    static constexpr const char* kFunctions[] = {"sin", "cos", "tan", "exp", "abs", "~", "sqrt", "ln", "SinH"};
+    static constexpr const char* kOtherWords[] = {"pow", "mod", "E"};
+    static constexpr const char* kLeaves[] = {"x", "y", "x", "y", "1", "2", "0", "0.5", "3", "1E300", "710", "1E~320"};
+
+    template <std::size_t N>
+    std::string Pick(const char* const (&words)[N]) {
+        return words[m_random() % N];
+    }
+    std::string Leaf() { return Pick(kLeaves); }
+
+    std::mt19937 m_random;
+};
+
+}  // namespace
+
+TEST(Differential, CompiledEvaluatorAgreesOnRandomTokens) {
+    const char* const tokens[] = {
+        "x", "y", "1", "2", "0", "0.5", "3", "1E300", "1E308", "710", "1E~320", "2101", "9", "~", "(", ")",
+        "+", "-", "*", "/", "E", "pow", "mod", "sin", "cos", "tan", "cot", "sec", "csc", "arcsin", "arccos",
+        "arctan", "arccot", "exp", "abs", "SinH", "CosH", "TanH", "!", "ln", "lg", "sqrt", "rect", "Sa",
+        // the arithmetic and the variables again, so that they make up most of a text
+        "x", "y", "x", "y", "2", "3", "+", "-", "*", "/", "+", "-", "*", "/", "(", ")"};
+    std::mt19937 random(20261215);
+    Comparison comparison;
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
+        // Now and then a long text, past the points where the program returns to its driver.
+        const int length = 1 + static_cast<int>(random() % (round % 10 == 0 ? 300 : 24));
+        std::string text;
+        for (int i = 0; i < length; ++i) text += tokens[random() % std::size(tokens)];
+        comparison.Check(text);
+    }
+    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
+}
+
+TEST(Differential, CompiledEvaluatorAgreesOnWellFormedTexts) {
+    TextGrammar grammar(1215);
+    Comparison comparison;
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) comparison.Check(grammar.Expression(1 + round % 6));
+    EXPECT_GT(comparison.programs, rounds / 2);
+    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
 }

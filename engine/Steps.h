@@ -1,0 +1,581 @@
+// The evaluator's steps: the language's checked arithmetic and functions, and the routines a
+// program is made of. Internal to the engine: included by the lowering, which picks the steps,
+// and by the evaluator, which runs them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "engine/Errors.h"
+#include "engine/JExpress.h"
+#include "engine/Program.h"
+
+namespace steps {
+
+/// Tells the installed hook of a maths-library range error (defined with the hook).
+[[gnu::cold, gnu::noinline]] void ReportRangeError(std::string_view function);
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kTwoPow53 = 9007199254740992.0;
+constexpr double kTwoPow31 = 2147483648.0;
+constexpr double kTwoPow63 = 9223372036854775808.0;
+constexpr double kHalfPi = 1.57079632675;  // as the language defines arccot, not pi/2 exactly
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowInvalid() { throw FloatInvalidOperationError(); }
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowOverflow() { throw FloatOverflowError(); }
+
+// An infinite result of finite operands overflowed; a NaN result of non-NaN operands was invalid.
+[[gnu::cold, gnu::noinline]] inline void CheckArithmetic(double result, double left, double right) {
+    if (std::isinf(result) && std::isfinite(left) && std::isfinite(right)) ThrowOverflow();
+    if (std::isnan(result) && !std::isnan(left) && !std::isnan(right)) ThrowInvalid();
+}
+
+inline double Checked(double result, double left, double right) {
+    if (!std::isfinite(result)) [[unlikely]]
+        CheckArithmetic(result, left, right);
+    return result;
+}
+
+// Every comparison a guard makes on a NaN operand is an invalid operation.
+inline void Compared(double v) {
+    if (std::isnan(v)) [[unlikely]]
+        ThrowInvalid();
+}
+
+// sin, cos and tan give NaN for arguments of magnitude 2^53 or more, and for infinities.
+inline double Sine(double c) { return std::fabs(c) < kTwoPow53 ? std::sin(c) : kNaN; }
+inline double Cosine(double c) { return std::fabs(c) < kTwoPow53 ? std::cos(c) : kNaN; }
+inline double Tangent(double c) { return std::fabs(c) < kTwoPow53 ? std::tan(c) : kNaN; }
+
+inline double Reported(double result, double operand, std::string_view function) {
+    if (std::isinf(result) && std::isfinite(operand)) [[unlikely]]
+        ReportRangeError(function);
+    return result;
+}
+
+// 1 / d, failing when d is zero.
+inline bool Reciprocal(double d, double& result) {
+    Compared(d);
+    if (d == 0.0) return false;
+    result = Checked(1.0 / d, 1.0, d);
+    return true;
+}
+
+// clang-format off
+inline bool Add(double b, double a, double& r) { r = Checked(b + a, b, a); return true; }
+inline bool Subtract(double b, double a, double& r) { r = Checked(b - a, b, a); return true; }
+inline bool Multiply(double b, double a, double& r) { r = Checked(b * a, b, a); return true; }
+// clang-format on
+
+inline bool Divide(double b, double a, double& r) {
+    Compared(a);
+    if (a == 0.0) return false;
+    r = Checked(b / a, b, a);
+    return true;
+}
+
+// b × 10^a; here any arithmetic error becomes a failure instead of leaving the evaluation.
+inline bool Exponent(double b, double a, double& r) {
+    const double power = Reported(std::pow(10.0, a), a, "pow");
+    const double result = power * b;
+    if (!std::isfinite(result)) {
+        if (std::isinf(result) && std::isfinite(power) && std::isfinite(b)) return false;
+        if (std::isnan(result) && !std::isnan(power) && !std::isnan(b)) return false;
+    }
+    r = result;
+    return true;
+}
+
+inline bool Pow(double b, double a, double& r) {
+    Compared(b);
+    if (b == 0.0) {
+        Compared(a);
+        if (a <= 0.0) return false;
+    } else if (b < 0.0) {
+        // The exponent must be whole: a minus the low 32 bits of its truncation, read as signed.
+        if (!(std::fabs(a) < kTwoPow63)) ThrowInvalid();
+        const auto truncated = static_cast<std::int64_t>(a);
+        const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
+        if (a - low != 0.0) return false;
+    }
+    r = std::pow(b, a);
+    if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) [[unlikely]]
+        ReportRangeError("pow");
+    return true;
+}
+
+inline bool Mod(double b, double a, double& r) {
+    Compared(a);
+    if (a == 0.0) return false;
+    if (!std::isfinite(b))
+        r = 0.0;
+    else if (std::isinf(a))
+        r = b;
+    else
+        r = std::fmod(b, a);
+    return true;
+}
+
+inline bool Factorial(double c, double& r) {
+    Compared(c);
+    if (c > 170.0 || c < 0.0) return false;
+    const int n = static_cast<int>(c);
+    double product = 1.0;
+    for (int i = 1; i <= n; ++i) product *= i;
+    r = product;
+    return true;
+}
+
+// A rectangular wave of x encoded in c: first decimal digit the step width, the others the pattern.
+inline bool Rect(double c, double x, double& r) {
+    Compared(c);
+    if (c < 0.0 || c >= kTwoPow31) return false;
+    char digits[16];
+    int count = 0;
+    for (auto n = static_cast<std::int32_t>(c); n > 0; n /= 10) digits[count++] = static_cast<char>(n % 10);
+    // digits[count - 1] is the width, digits[count - 2] down to digits[0] the pattern p1 … pm.
+    r = 0.0;
+    if (count < 2) return true;
+    const int width = digits[count - 1];
+    const double t = x / width;
+    Compared(t);
+    for (int i = 1; i < count; ++i) {
+        if (i - 1 <= t && t <= i) {
+            r = digits[count - 1 - i] == 0 ? -1.0 : 1.0;
+            break;
+        }
+    }
+    return true;
+}
+
+inline bool Ln(double c, double& r) {
+    Compared(c);
+    if (c <= 0.0) return false;
+    r = std::log(c);
+    return true;
+}
+
+inline bool Lg(double c, double& r) {
+    Compared(c);
+    if (c <= 0.0) return false;
+    r = std::log10(c);
+    return true;
+}
+
+inline bool Sqrt(double c, double& r) {
+    Compared(c);
+    if (c < 0.0) return false;
+    r = std::sqrt(c);
+    return true;
+}
+
+inline bool ArcSinOrCos(double c, bool sine, double& r) {
+    Compared(c);
+    if (c > 1.0 || c < -1.0) return false;
+    r = sine ? std::asin(c) : std::acos(c);
+    return true;
+}
+
+inline bool Sa(double c, double& r) {
+    Compared(c);
+    if (c == 0.0) return false;
+    r = Sine(c) / c;
+    return true;
+}
+
+
+}  // namespace steps
+
+/// What a run keeps in memory besides its value stack: the values tree steps read their leaves
+/// from (x, y, then the program's frame constants), and where a long program resumes after a
+/// checkpoint.
+struct EvaluationFrame {
+    const Instruction* ip;
+    double* sp;
+    double second;
+    double values[2 + program::kFrameConstants];
+};
+
+namespace steps {
+
+// The program runs as a chain of small routines, each performing one step and passing control to
+// the next in a tail call, so that the two topmost values of the stack, x and y stay in registers
+// throughout. The values below those live in a plain array; the stack depth at every step is known
+// when the program is built, so no step checks it.
+using Handler = Instruction::Handler;
+enum Status : std::intptr_t { kDone, kFailed, kContinue };
+
+// Every this many steps the chain returns to the driver loop, so that the native stack stays
+// shallow even where the compiler does not turn the calls into jumps (unoptimised builds).
+constexpr std::size_t kStepsPerLeg = 64;
+
+// clang-format off
+#define VEXTORIN_STEP_ARGS \
+    [[maybe_unused]] const Instruction* ip, [[maybe_unused]] double* sp, \
+        [[maybe_unused]] EvaluationFrame* frame, double top, [[maybe_unused]] double second, \
+        [[maybe_unused]] double x, [[maybe_unused]] double y
+// clang-format on
+#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, frame, top, second, x, y)
+#define VEXTORIN_ARGS ip, sp, frame, top, second, x, y
+
+inline StepResult Stop(Status status, double top) { return {top, status}; }
+
+inline StepResult End(VEXTORIN_STEP_ARGS) { return Stop(kDone, top); }
+inline StepResult Fail(VEXTORIN_STEP_ARGS) { return Stop(kFailed, top); }
+inline StepResult Checkpoint(VEXTORIN_STEP_ARGS) {
+    frame->ip = ip + 1;
+    frame->sp = sp;
+    frame->second = second;
+    return Stop(kContinue, top);
+}
+
+enum class Source { kTop, kStack, kConstant, kX, kY };
+
+template <Source S>
+inline double Fetch(const Instruction* ip, double x, double y) {
+    if constexpr (S == Source::kConstant) return ip->operand;
+    if constexpr (S == Source::kX) return x;
+    if constexpr (S == Source::kY) return y;
+    return 0.0;
+}
+
+// Pushing moves the second value out to the array and the top into second; popping reverses it.
+#define VEXTORIN_PUSH(value) \
+    *++sp = second;          \
+    second = top;            \
+    top = (value)
+#define VEXTORIN_POP_INTO(target) \
+    target = second;              \
+    second = *sp--
+
+template <Source S>
+StepResult Push(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_PUSH(Fetch<S>(ip, x, y));
+    VEXTORIN_NEXT;
+}
+
+// An unmatched grouping mark: consumes its operand, pushes nothing.
+inline StepResult Discard(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_POP_INTO(top);
+    VEXTORIN_NEXT;
+}
+
+template <double (*F)(double)>
+StepResult Unary(VEXTORIN_STEP_ARGS) {
+    top = F(top);
+    VEXTORIN_NEXT;
+}
+
+// A function of a leaf: pushes F(leaf).
+template <double (*F)(double), Source S>
+StepResult UnaryOfLeaf(VEXTORIN_STEP_ARGS) {
+    VEXTORIN_PUSH(F(Fetch<S>(ip, x, y)));
+    VEXTORIN_NEXT;
+}
+
+template <bool (*F)(double, double&)>
+StepResult UnaryOrFail(VEXTORIN_STEP_ARGS) {
+    if (!F(top, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+inline StepResult RectStep(VEXTORIN_STEP_ARGS) {
+    if (!Rect(top, x, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+// The functions that cannot fail, as values of their argument.
+inline double NegateValue(double c) { return -c; }
+inline double ArcTanValue(double c) { return std::atan(c); }
+inline double ArcCotValue(double c) { return kHalfPi - std::atan(c); }
+inline double AbsValue(double c) { return std::fabs(c); }
+inline double ExpValue(double c) { return Reported(std::exp(c), c, "exp"); }
+inline double SinHValue(double c) { return Reported(std::sinh(c), c, "sinh"); }
+inline double CosHValue(double c) { return Reported(std::cosh(c), c, "cosh"); }
+inline double TanHValue(double c) { return std::tanh(c); }
+inline bool CotValue(double c, double& r) { return Reciprocal(Tangent(c), r); }
+inline bool SecValue(double c, double& r) { return Reciprocal(Cosine(c), r); }
+inline bool CscValue(double c, double& r) { return Reciprocal(Sine(c), r); }
+inline bool ArcSinValue(double c, double& r) { return ArcSinOrCos(c, true, r); }
+inline bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); }
+
+using BinaryFunction = bool (*)(double b, double a, double& result);
+
+// b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
+// The four arithmetic words have a fast path without calls, so their steps need no stack frame:
+// a finite result of a division by anything but zero or NaN is final. Anything else goes on to
+// the full rules in a separate step.
+template <BinaryFunction F>
+inline constexpr bool kHasFastPath = F == Add || F == Subtract || F == Multiply || F == Divide;
+
+template <BinaryFunction F>
+inline bool TryFast(double b, double a, double& r) {
+    if constexpr (F == Add) {
+        r = b + a;
+    } else if constexpr (F == Subtract) {
+        r = b - a;
+    } else if constexpr (F == Multiply) {
+        r = b * a;
+    } else {
+        if (a == 0.0 || std::isnan(a)) return false;
+        r = b / a;
+    }
+    return std::isfinite(r);
+}
+
+template <BinaryFunction F, Source A>
+[[gnu::noinline]] StepResult BinaryInFull(VEXTORIN_STEP_ARGS) {
+    double a, b;
+    if constexpr (A == Source::kStack) {
+        a = top;
+        VEXTORIN_POP_INTO(b);
+    } else {
+        a = Fetch<A>(ip, x, y);
+        b = top;
+    }
+    if (!F(b, a, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+template <BinaryFunction F, Source A>
+StepResult Binary(VEXTORIN_STEP_ARGS) {
+    if constexpr (kHasFastPath<F>) {
+        double result;
+        if constexpr (A == Source::kStack) {
+            if (TryFast<F>(second, top, result)) [[likely]] {
+                top = result;
+                second = *sp--;
+                VEXTORIN_NEXT;
+            }
+        } else if (TryFast<F>(top, Fetch<A>(ip, x, y), result)) [[likely]] {
+            top = result;
+            VEXTORIN_NEXT;
+        }
+    }
+    return BinaryInFull<F, A>(VEXTORIN_ARGS);
+}
+
+// Both operands are leaves: pushes b op a.
+template <BinaryFunction F, Source B, Source A>
+[[gnu::noinline]] StepResult LeafBinaryInFull(VEXTORIN_STEP_ARGS) {
+    double result;
+    if (!F(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) return Stop(kFailed, top);
+    VEXTORIN_PUSH(result);
+    VEXTORIN_NEXT;
+}
+
+template <BinaryFunction F, Source B, Source A>
+StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
+    if constexpr (kHasFastPath<F>) {
+        double result;
+        if (TryFast<F>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) [[likely]] {
+            VEXTORIN_PUSH(result);
+            VEXTORIN_NEXT;
+        }
+    }
+    return LeafBinaryInFull<F, B, A>(VEXTORIN_ARGS);
+}
+
+// A leaf operation consumed at once by the operation below it: top = top outer (b inner a).
+template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
+[[gnu::noinline]] StepResult LeafIntoTopInFull(VEXTORIN_STEP_ARGS) {
+    double inner;
+    if (!Inner(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner)) return Stop(kFailed, top);
+    if (!Outer(top, inner, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
+StepResult LeafIntoTop(VEXTORIN_STEP_ARGS) {
+    double inner, result;
+    if (TryFast<Inner>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner) && TryFast<Outer>(top, inner, result))
+        [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return LeafIntoTopInFull<Outer, Inner, B, A>(VEXTORIN_ARGS);
+}
+
+// top = top op a, under the full rules, for an a already computed (and not to be computed again:
+// computing it may have reported a range error).
+template <BinaryFunction Outer>
+[[gnu::noinline]] StepResult ApplyInFull(VEXTORIN_STEP_ARGS, double a) {
+    if (!Outer(top, a, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+// A function of a leaf consumed at once by the operation below it: top = top outer F(leaf).
+template <BinaryFunction Outer, double (*F)(double), Source S>
+StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
+    const double a = F(Fetch<S>(ip, x, y));
+    double result;
+    if (TryFast<Outer>(top, a, result)) [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return ApplyInFull<Outer>(VEXTORIN_ARGS, a);
+}
+
+// b op a under the full rules, for b and a already computed: pushes it.
+template <BinaryFunction O>
+[[gnu::noinline]] StepResult PushInFull(VEXTORIN_STEP_ARGS, double b, double a) {
+    double result;
+    if (!O(b, a, result)) return Stop(kFailed, top);
+    VEXTORIN_PUSH(result);
+    VEXTORIN_NEXT;
+}
+
+// Functions of two leaves joined by an operation: pushes F(first) op G(second), the leaves read
+// from the frame. One step, so that the two calls share one saving of the run's registers.
+template <BinaryFunction O, double (*F)(double), double (*G)(double)>
+StepResult FunctionPair(VEXTORIN_STEP_ARGS) {
+    const double b = F(frame->values[ip->slots[0]]);
+    const double a = G(frame->values[ip->slots[1]]);
+    double result;
+    if (TryFast<O>(b, a, result)) [[likely]] {
+        VEXTORIN_PUSH(result);
+        VEXTORIN_NEXT;
+    }
+    return PushInFull<O>(VEXTORIN_ARGS, b, a);
+}
+
+// Small trees of the four arithmetic words over leaves read from the frame, as one step. The
+// leaves are numbered in the order the text gives them; the step's slots say where each is.
+enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide };
+
+template <Arithmetic O>
+inline constexpr BinaryFunction kFullRules = O == Arithmetic::kAdd        ? Add
+                                             : O == Arithmetic::kSubtract ? Subtract
+                                             : O == Arithmetic::kMultiply ? Multiply
+                                                                          : Divide;
+
+template <Arithmetic O>
+inline double Apply(double b, double a) {
+    if constexpr (O == Arithmetic::kAdd) return b + a;
+    if constexpr (O == Arithmetic::kSubtract) return b - a;
+    if constexpr (O == Arithmetic::kMultiply) return b * a;
+    return b / a;
+}
+
+inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
+// Neither zero, nor infinite, nor NaN.
+inline bool FitDivisor(double a) { return Finite(a) & (a != 0.0); }
+
+template <int I>
+struct Leaf {};
+template <Arithmetic O, class B, class A>
+struct Node {};
+
+template <class T>
+struct Tree;
+
+template <int I>
+struct Tree<Leaf<I>> {
+    static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool&) {
+        return frame->values[ip->slots[I]];
+    }
+    static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
+        r = frame->values[ip->slots[I]];
+        return true;
+    }
+};
+
+// Without a check per operation: the caller checks the divisors (here) and the root.
+template <Arithmetic O, class B, class A>
+struct Tree<Node<O, B, A>> {
+    static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool& fit) {
+        const double b = Tree<B>::Fast(frame, ip, fit);
+        const double a = Tree<A>::Fast(frame, ip, fit);
+        if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
+        return Apply<O>(b, a);
+    }
+    // In the order of the postfix list: left tree, right tree, this operation.
+    static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
+        double b, a;
+        return Tree<B>::Full(frame, ip, b) && Tree<A>::Full(frame, ip, a) && kFullRules<O>(b, a, r);
+    }
+};
+
+template <Arithmetic O1, Arithmetic O2>
+using PairThenLeaf = Node<O2, Node<O1, Leaf<0>, Leaf<1>>, Leaf<2>>;  // (a o1 b) o2 c
+template <Arithmetic O1, Arithmetic O2>
+using LeafThenPair = Node<O2, Leaf<0>, Node<O1, Leaf<1>, Leaf<2>>>;  // a o2 (b o1 c)
+template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
+using PairOfPairs = Node<O3, Node<O1, Leaf<0>, Leaf<1>>, Node<O2, Leaf<2>, Leaf<3>>>;  // (a o1 b) o3 (c o2 d)
+
+// A tree step's fast path computes without a check per operation. A finite root and finite,
+// non-zero divisors prove every operation had finite operands and a finite result: +, - and * of
+// a non-finite operand are never finite, nor is a non-finite dividend over a finite non-zero
+// divisor. The full rules would then give the same value without an error. Anything else runs
+// the tree again under the full rules, in order; the tree reads only leaves, so nothing is said
+// twice.
+template <class T>
+[[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
+    double result;
+    if (!Tree<T>::Full(frame, ip, result)) return Stop(kFailed, top);
+    VEXTORIN_PUSH(result);
+    VEXTORIN_NEXT;
+}
+
+// Pushes the tree's value.
+template <class T>
+StepResult TreePush(VEXTORIN_STEP_ARGS) {
+    bool fit = true;
+    const double result = Tree<T>::Fast(frame, ip, fit);
+    if (fit & Finite(result)) [[likely]] {
+        VEXTORIN_PUSH(result);
+        VEXTORIN_NEXT;
+    }
+    return TreeInFull<T>(VEXTORIN_ARGS);
+}
+
+template <Arithmetic O, class T>
+[[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
+    double a;
+    if (!Tree<T>::Full(frame, ip, a)) return Stop(kFailed, top);
+    if (!kFullRules<O>(top, a, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+// The tree consumed at once by the operation below it: top = top o tree.
+template <Arithmetic O, class T>
+StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
+    bool fit = true;
+    const double a = Tree<T>::Fast(frame, ip, fit);
+    if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
+    const double result = Apply<O>(top, a);
+    if (fit & Finite(result)) [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return TreeIntoTopInFull<O, T>(VEXTORIN_ARGS);
+}
+
+#undef VEXTORIN_POP_INTO
+#undef VEXTORIN_PUSH
+#undef VEXTORIN_ARGS
+#undef VEXTORIN_NEXT
+#undef VEXTORIN_STEP_ARGS
+
+}  // namespace steps
+
+// A program that is one tree step: its value straight from x and y, without a step call. Where
+// the fast path does not hold, the program runs step by step under the full rules.
+template <class T>
+bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
+    EvaluationFrame frame;
+    frame.values[0] = x;
+    frame.values[1] = y;
+    const std::size_t constants = express.m_frameConstants.size();
+    for (std::size_t i = 0; i < constants; ++i) frame.values[2 + i] = express.m_frameConstants[i];
+    bool fit = true;
+    const double result = steps::Tree<T>::Fast(&frame, express.m_program.data(), fit);
+    if (fit & steps::Finite(result)) [[likely]] {
+        value = result;
+        return true;
+    }
+    return Stepwise(express, value, x, y);
+}
