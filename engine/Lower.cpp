@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -85,10 +86,6 @@ Handler WithLeafFunction(std::int32_t index, F&& f) {
     }
 }
 
-bool IsLeafFunction(std::int32_t index) {
-    return WithLeafFunction(index, []<double (*)(double)>() -> Handler { return End; }) != nullptr;
-}
-
 Handler UnaryOfLeafHandler(std::int32_t function, Source leaf) {
     return WithLeafFunction(function, [leaf]<double (*F)(double)>() {
         return leaf == Source::kX ? Handler{UnaryOfLeaf<F, Source::kX>} : Handler{UnaryOfLeaf<F, Source::kY>};
@@ -157,47 +154,94 @@ constexpr Arithmetic At(std::size_t code, int position) {
     return static_cast<Arithmetic>((code >> (2 * position)) & 3);
 }
 
+enum class TreeShape { kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs, kPairThenLeaves, kLeavesThenPair };
+
+constexpr int LeafCount(TreeShape shape) {
+    return shape == TreeShape::kPair ? 2 : shape == TreeShape::kPairThenLeaf || shape == TreeShape::kLeafThenPair ? 3 : 4;
+}
+
+// The tree type of a shape, with the operations coded two bits each, in text order.
+template <TreeShape S, std::size_t I>
+struct ShapeType;
+template <std::size_t I>
+struct ShapeType<TreeShape::kPair, I> {
+    using Type = Pair<At(I, 0)>;
+};
+template <std::size_t I>
+struct ShapeType<TreeShape::kPairThenLeaf, I> {
+    using Type = PairThenLeaf<At(I, 0), At(I, 1)>;
+};
+template <std::size_t I>
+struct ShapeType<TreeShape::kLeafThenPair, I> {
+    using Type = LeafThenPair<At(I, 0), At(I, 1)>;
+};
+template <std::size_t I>
+struct ShapeType<TreeShape::kPairOfPairs, I> {
+    using Type = PairOfPairs<At(I, 0), At(I, 1), At(I, 2)>;
+};
+template <std::size_t I>
+struct ShapeType<TreeShape::kPairThenLeaves, I> {
+    using Type = PairThenLeaves<At(I, 0), At(I, 1), At(I, 2)>;
+};
+template <std::size_t I>
+struct ShapeType<TreeShape::kLeavesThenPair, I> {
+    using Type = LeavesThenPair<At(I, 0), At(I, 1), At(I, 2)>;
+};
+
 // A tree pushed by a step of its own, or making up the whole program.
 struct TreeForms {
     Handler push;
     program::Entry whole;
 };
-template <class T>
-constexpr TreeForms kTreeForms{TreePush<T>, ProgramRun::WholeTree<T>};
 
-template <std::size_t... I>
-constexpr auto PairThenLeafSteps(std::index_sequence<I...>) {
-    return std::array<TreeForms, sizeof...(I)>{kTreeForms<PairThenLeaf<At(I, 0), At(I, 1)>>...};
+template <TreeShape S, unsigned kCalls, std::size_t... I>
+constexpr std::array<TreeForms, sizeof...(I)> FormsOf(std::index_sequence<I...>) {
+    return {TreeForms{TreePush<typename ShapeType<S, I>::Type, kCalls>,
+                      ProgramRun::WholeTree<typename ShapeType<S, I>::Type, kCalls>}...};
 }
-template <std::size_t... I>
-constexpr auto LeafThenPairSteps(std::index_sequence<I...>) {
-    return std::array<TreeForms, sizeof...(I)>{kTreeForms<LeafThenPair<At(I, 0), At(I, 1)>>...};
-}
-template <std::size_t... I>
-constexpr auto PairOfPairsSteps(std::index_sequence<I...>) {
-    return std::array<TreeForms, sizeof...(I)>{kTreeForms<PairOfPairs<At(I, 0), At(I, 1), At(I, 2)>>...};
-}
-template <std::size_t... I>
-constexpr auto PairThenLeafIntoTopSteps(std::index_sequence<I...>) {
-    return std::array<Handler, sizeof...(I)>{TreeIntoTop<At(I, 2), PairThenLeaf<At(I, 0), At(I, 1)>>...};
-}
-template <std::size_t... I>
-constexpr auto LeafThenPairIntoTopSteps(std::index_sequence<I...>) {
-    return std::array<Handler, sizeof...(I)>{TreeIntoTop<At(I, 2), LeafThenPair<At(I, 0), At(I, 1)>>...};
+template <TreeShape S, unsigned kCalls>
+constexpr auto kForms = FormsOf<S, kCalls>(std::make_index_sequence<std::size_t{1} << (2 * (LeafCount(S) - 1))>());
+
+// The forms of each shape for the leaves with calls (none, the first, the first two); a plain
+// pair has steps of its own.
+template <TreeShape S>
+TreeForms FormsWithCalls(unsigned calls, std::size_t code) {
+    if constexpr (S != TreeShape::kPair) {
+        if (calls == 0) return kForms<S, 0>.at(code);
+    }
+    return calls == 1 ? kForms<S, 1>.at(code) : kForms<S, 3>.at(code);
 }
 
-constexpr auto kPairThenLeafSteps = PairThenLeafSteps(std::make_index_sequence<16>());
-constexpr auto kLeafThenPairSteps = LeafThenPairSteps(std::make_index_sequence<16>());
-constexpr auto kPairOfPairsSteps = PairOfPairsSteps(std::make_index_sequence<64>());
-constexpr auto kPairThenLeafIntoTopSteps = PairThenLeafIntoTopSteps(std::make_index_sequence<64>());
-constexpr auto kLeafThenPairIntoTopSteps = LeafThenPairIntoTopSteps(std::make_index_sequence<64>());
+TreeForms FormsFor(TreeShape shape, unsigned calls, std::size_t code) {
+    switch (shape) {
+        case TreeShape::kPair: return FormsWithCalls<TreeShape::kPair>(calls, code);
+        case TreeShape::kPairThenLeaf: return FormsWithCalls<TreeShape::kPairThenLeaf>(calls, code);
+        case TreeShape::kLeafThenPair: return FormsWithCalls<TreeShape::kLeafThenPair>(calls, code);
+        case TreeShape::kPairOfPairs: return FormsWithCalls<TreeShape::kPairOfPairs>(calls, code);
+        case TreeShape::kPairThenLeaves: return FormsWithCalls<TreeShape::kPairThenLeaves>(calls, code);
+        default: return FormsWithCalls<TreeShape::kLeavesThenPair>(calls, code);
+    }
+}
 
-Handler FunctionPairHandler(std::int32_t index, std::int32_t first, std::int32_t second) {
-    return WithArithmetic(index, [first, second]<BinaryFunction O>() {
-        return WithLeafFunction(first, [second]<double (*F)(double)>() {
-            return WithLeafFunction(second, []<double (*G)(double)>() { return Handler{FunctionPair<O, F, G>}; });
-        });
-    });
+// top = top o (a plain tree of three leaves), by the code of the tree's operations then o.
+template <TreeShape S, std::size_t... I>
+constexpr std::array<Handler, sizeof...(I)> IntoTopOf(std::index_sequence<I...>) {
+    return {TreeIntoTop<At(I, 2), typename ShapeType<S, I & 15>::Type>...};
+}
+constexpr auto kPairThenLeafIntoTop = IntoTopOf<TreeShape::kPairThenLeaf>(std::make_index_sequence<64>());
+constexpr auto kLeafThenPairIntoTop = IntoTopOf<TreeShape::kLeafThenPair>(std::make_index_sequence<64>());
+
+// The code a tree step gives a function of a leaf; 0 for none or one trees do not take.
+std::uint8_t LeafFunctionCode(std::int32_t index) {
+    switch (index) {
+        case opSin: return 1;
+        case opCos: return 2;
+        case opTan: return 3;
+        case opExp: return 4;
+        case opAbs: return 5;
+        case opNegate: return 6;
+        default: return 0;
+    }
 }
 
 Instruction Step(Handler handler, double operand = 0.0) {
@@ -210,33 +254,39 @@ Instruction Step(Handler handler, double operand = 0.0) {
 struct LeafValue {
     Source source;
     double constant;
+    std::int32_t function = -1;  // the word applied to x or y, or -1
 };
 
-// A value not yet emitted: a leaf, a function of x or y, or a small tree of the four arithmetic
-// words over leaves. It becomes a step when the next elements show what it feeds.
+// A value not yet emitted: a leaf (perhaps a function of x or y), or a small tree of the four
+// arithmetic words over leaves. It becomes a step when the next elements show what it feeds.
 struct Pending {
-    enum class Shape { kLeaf, kFunctionOfLeaf, kFunctionPair, kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs };
-    Shape shape;
-    std::int32_t functions[2] = {};  // kFunctionOfLeaf, kFunctionPair
+    bool isTree = false;
+    TreeShape shape = TreeShape::kPair;
     std::int32_t ops[3] = {};    // the operations, in text order
     LeafValue leaves[4] = {};    // in text order
-    std::uint8_t slots[4] = {};  // frame slots of the leaves (trees of three or four leaves)
+    std::uint8_t slots[4] = {};  // frame slots of the leaves (trees with frame leaves)
 
-    int LeafCount() const {
-        switch (shape) {
-            case Shape::kLeaf:
-            case Shape::kFunctionOfLeaf: return 1;
-            case Shape::kPair:
-            case Shape::kFunctionPair: return 2;
-            case Shape::kPairOfPairs: return 4;
-            default: return 3;
-        }
+    int Leaves() const { return isTree ? LeafCount(shape) : 1; }
+    // A bit for each leaf that is a function of x or y.
+    unsigned Calls() const {
+        unsigned calls = 0;
+        for (int i = 0; i < Leaves(); ++i)
+            if (leaves[i].function >= 0) calls |= 1u << i;
+        return calls;
+    }
+    bool HasCalls() const { return Calls() != 0; }
+    bool AllArithmetic() const {
+        if (!isTree) return true;
+        for (int i = 0; i < Leaves() - 1; ++i)
+            if (!IsArithmetic(ops[i])) return false;
+        return true;
     }
     std::size_t OpsCode() const {
         std::size_t code = 0;
-        for (int i = 0; i < 3; ++i) code |= static_cast<std::size_t>(ArithmeticOf(ops[i])) << (2 * i);
+        for (int i = 0; i < Leaves() - 1; ++i) code |= static_cast<std::size_t>(ArithmeticOf(ops[i])) << (2 * i);
         return code;
     }
+    bool Is(TreeShape s) const { return isTree && shape == s; }
 };
 
 class Lowering {
@@ -245,17 +295,19 @@ public:
 
     void PushLeaf(LeafValue leaf) {
         if (m_pending.size() == kMostPending) EmitPush(TakeOldest());
-        Pending pending{Pending::Shape::kLeaf};
+        Pending pending;
         pending.leaves[0] = leaf;
         m_pending.push_back(pending);
     }
 
     void Unary(std::int32_t index) {
-        if (!m_pending.empty() && m_pending.back().shape == Pending::Shape::kLeaf &&
-            m_pending.back().leaves[0].source != Source::kConstant && IsLeafFunction(index)) {
-            m_pending.back().shape = Pending::Shape::kFunctionOfLeaf;
-            m_pending.back().functions[0] = index;
-            return;
+        if (!m_pending.empty()) {
+            Pending& last = m_pending.back();
+            if (!last.isTree && last.leaves[0].function < 0 && last.leaves[0].source != Source::kConstant &&
+                LeafFunctionCode(index) != 0) {
+                last.leaves[0].function = index;
+                return;
+            }
         }
         FlushAll();
         Emit(Step(UnaryHandler(index)));
@@ -290,39 +342,44 @@ public:
     program::Entry Whole() const { return m_whole; }
 
 private:
-    static constexpr std::size_t kMostPending = 3;  // (a o b) o (c o d) has three pending at once
+    // a o3 (b o2 (c o1 d)) has four pending at once
+    static constexpr std::size_t kMostPending = 4;
 
-    // b o a as one pending tree, or nothing when the shape or the frame does not allow it.
-    // Pairs of leaves join under any word; larger trees under the four arithmetic words only.
+    // b o a as one pending tree, or nothing when the shape or the frame does not allow it. Two
+    // plain leaves join under any word; anything larger under the four arithmetic words only.
     std::optional<Pending> Join(std::int32_t index, const Pending& b, const Pending& a) {
-        using Shape = Pending::Shape;
-        Pending joined{};
-        if (b.shape == Shape::kLeaf && a.shape == Shape::kLeaf) {
-            joined.shape = Shape::kPair;
+        Pending joined;
+        joined.isTree = true;
+        if (!b.isTree && !a.isTree && !b.HasCalls() && !a.HasCalls()) {
+            joined.shape = TreeShape::kPair;
             joined.ops[0] = index;
             joined.leaves[0] = b.leaves[0];
             joined.leaves[1] = a.leaves[0];
             return joined;
         }
-        if (b.shape == Shape::kFunctionOfLeaf && a.shape == Shape::kFunctionOfLeaf && IsArithmetic(index)) {
-            joined = {Shape::kFunctionPair, {b.functions[0], a.functions[0]}, {index}, {b.leaves[0], a.leaves[0]}};
-            return AssignSlots(joined) ? std::optional(joined) : std::nullopt;
-        }
-        if (!IsArithmetic(index) || (b.shape == Shape::kPair && !IsArithmetic(b.ops[0])) ||
-            (a.shape == Shape::kPair && !IsArithmetic(a.ops[0])))
+        if (!IsArithmetic(index) || !b.AllArithmetic() || !a.AllArithmetic()) return std::nullopt;
+        const auto join = [&](TreeShape shape, std::initializer_list<std::int32_t> ops) {
+            joined.shape = shape;
+            std::copy(ops.begin(), ops.end(), joined.ops);
+            std::copy(b.leaves, b.leaves + b.Leaves(), joined.leaves);
+            std::copy(a.leaves, a.leaves + a.Leaves(), joined.leaves + b.Leaves());
+        };
+        if (!b.isTree && !a.isTree)
+            join(TreeShape::kPair, {index});
+        else if (b.Is(TreeShape::kPair) && !a.isTree)
+            join(TreeShape::kPairThenLeaf, {b.ops[0], index});
+        else if (!b.isTree && a.Is(TreeShape::kPair))
+            join(TreeShape::kLeafThenPair, {a.ops[0], index});
+        else if (b.Is(TreeShape::kPair) && a.Is(TreeShape::kPair))
+            join(TreeShape::kPairOfPairs, {b.ops[0], a.ops[0], index});
+        else if (b.Is(TreeShape::kPairThenLeaf) && !a.isTree)
+            join(TreeShape::kPairThenLeaves, {b.ops[0], b.ops[1], index});
+        else if (!b.isTree && a.Is(TreeShape::kLeafThenPair))
+            join(TreeShape::kLeavesThenPair, {a.ops[0], a.ops[1], index});
+        else
             return std::nullopt;
-        if (b.shape == Shape::kPair && a.shape == Shape::kLeaf) {
-            joined = {Shape::kPairThenLeaf, {}, {b.ops[0], index}, {b.leaves[0], b.leaves[1], a.leaves[0]}};
-        } else if (b.shape == Shape::kLeaf && a.shape == Shape::kPair) {
-            joined = {Shape::kLeafThenPair, {}, {a.ops[0], index}, {b.leaves[0], a.leaves[0], a.leaves[1]}};
-        } else if (b.shape == Shape::kPair && a.shape == Shape::kPair) {
-            joined = {Shape::kPairOfPairs,
-                      {},
-                      {b.ops[0], a.ops[0], index},
-                      {b.leaves[0], b.leaves[1], a.leaves[0], a.leaves[1]}};
-        } else {
-            return std::nullopt;
-        }
+        // Trees take calls in the first leaf or the first two only.
+        if (const unsigned calls = joined.Calls(); calls != 0 && calls != 1 && calls != 3) return std::nullopt;
         if (!AssignSlots(joined)) return std::nullopt;
         return joined;
     }
@@ -330,23 +387,24 @@ private:
     // Frame slots for the tree's leaves: x and y have theirs, constants share one per value.
     bool AssignSlots(Pending& tree) {
         const std::size_t before = m_constants.size();
-        for (int i = 0; i < tree.LeafCount(); ++i) {
+        for (int i = 0; i < tree.Leaves(); ++i) {
             const LeafValue& leaf = tree.leaves[i];
             if (leaf.source != Source::kConstant) {
                 tree.slots[i] = leaf.source == Source::kX ? 0 : 1;
                 continue;
             }
             const auto bits = std::bit_cast<std::uint64_t>(leaf.constant);
-            const auto found = std::find_if(m_constants.begin(), m_constants.end(),
-                                            [bits](double c) { return std::bit_cast<std::uint64_t>(c) == bits; });
-            if (found == m_constants.end() && m_constants.size() == program::kFrameConstants) {
-                m_constants.resize(before);  // this tree stays apart; its constants are not needed
-                return false;
+            const auto same = [bits](double c) { return std::bit_cast<std::uint64_t>(c) == bits; };
+            auto found = std::find_if(m_constants.begin(), m_constants.end(), same);
+            if (found == m_constants.end()) {
+                if (m_constants.size() == program::kFrameConstants) {
+                    m_constants.resize(before);  // this tree stays apart; its constants are not needed
+                    return false;
+                }
+                m_constants.push_back(leaf.constant);
+                found = m_constants.end() - 1;
             }
-            if (found == m_constants.end()) m_constants.push_back(leaf.constant);
-            const auto slot = std::find_if(m_constants.begin(), m_constants.end(),
-                                           [bits](double c) { return std::bit_cast<std::uint64_t>(c) == bits; });
-            tree.slots[i] = static_cast<std::uint8_t>(2 + (slot - m_constants.begin()));
+            tree.slots[i] = static_cast<std::uint8_t>(2 + (found - m_constants.begin()));
         }
         return true;
     }
@@ -360,77 +418,63 @@ private:
         while (!m_pending.empty()) EmitPush(TakeOldest());
     }
 
-    static Instruction WithSlots(Handler handler, const Pending& tree) {
-        Instruction instruction = Step(handler);
-        for (int i = 0; i < tree.LeafCount(); ++i) instruction.slots[i] = tree.slots[i];
-        return instruction;
-    }
-
-    void EmitTree(TreeForms forms, const Pending& tree) {
-        Emit(WithSlots(forms.push, tree));
+    void EmitTree(const Pending& tree) {
+        const TreeForms forms = FormsFor(tree.shape, tree.Calls(), tree.OpsCode());
+        Instruction instruction = Step(forms.push);
+        for (int i = 0; i < tree.Leaves(); ++i) {
+            instruction.slots[i] = tree.slots[i];
+            instruction.slots[4 + i] = tree.leaves[i].function < 0 ? 0 : LeafFunctionCode(tree.leaves[i].function);
+        }
+        Emit(instruction);
         m_lastTree = forms;
     }
 
     void EmitLeafPush(LeafValue leaf) {
-        Emit(Step(WithSource(leaf.source, []<Source S>() { return Handler{Push<S>}; }), leaf.constant));
+        if (leaf.function >= 0)
+            Emit(Step(UnaryOfLeafHandler(leaf.function, leaf.source)));
+        else
+            Emit(Step(WithSource(leaf.source, []<Source S>() { return Handler{Push<S>}; }), leaf.constant));
     }
 
     // Computes the pending value onto the stack.
     void EmitPush(const Pending& p) {
-        using Shape = Pending::Shape;
-        switch (p.shape) {
-            case Shape::kLeaf: EmitLeafPush(p.leaves[0]); return;
-            case Shape::kFunctionOfLeaf: Emit(Step(UnaryOfLeafHandler(p.functions[0], p.leaves[0].source))); return;
-            case Shape::kFunctionPair:
-                Emit(WithSlots(FunctionPairHandler(p.ops[0], p.functions[0], p.functions[1]), p));
-                return;
-            case Shape::kPair: {
-                const LeafValue b = p.leaves[0], a = p.leaves[1];
-                if (b.source == Source::kConstant && a.source == Source::kConstant) {
-                    EmitLeafPush(b);  // one step holds one constant
-                    Emit(Step(BinaryHandler(p.ops[0], Source::kConstant), a.constant));
-                } else {
-                    const double constant = b.source == Source::kConstant ? b.constant : a.constant;
-                    Emit(Step(LeafBinaryHandler(p.ops[0], b.source, a.source), constant));
-                }
-                return;
-            }
-            case Shape::kPairThenLeaf: EmitTree(kPairThenLeafSteps[p.OpsCode() & 15], p); return;
-            case Shape::kLeafThenPair: EmitTree(kLeafThenPairSteps[p.OpsCode() & 15], p); return;
-            case Shape::kPairOfPairs: EmitTree(kPairOfPairsSteps[p.OpsCode()], p); return;
+        if (!p.isTree) return EmitLeafPush(p.leaves[0]);
+        if (p.shape != TreeShape::kPair || p.HasCalls()) return EmitTree(p);
+        const LeafValue b = p.leaves[0], a = p.leaves[1];
+        if (b.source == Source::kConstant && a.source == Source::kConstant) {
+            EmitLeafPush(b);  // one step holds one constant
+            Emit(Step(BinaryHandler(p.ops[0], Source::kConstant), a.constant));
+        } else {
+            const double constant = b.source == Source::kConstant ? b.constant : a.constant;
+            Emit(Step(LeafBinaryHandler(p.ops[0], b.source, a.source), constant));
         }
     }
 
     // top = top o (the pending value), as one step where one exists.
     void EmitIntoTop(std::int32_t index, const Pending& a) {
-        using Shape = Pending::Shape;
-        if (a.shape == Shape::kLeaf) {
+        if (!a.isTree && a.leaves[0].function < 0) {
             Emit(Step(BinaryHandler(index, a.leaves[0].source), a.leaves[0].constant));
             return;
         }
-        if (IsArithmetic(index)) {
+        if (IsArithmetic(index) && !a.isTree) {
+            Emit(Step(UnaryOfLeafIntoTopHandler(index, a.leaves[0].function, a.leaves[0].source)));
+            return;
+        }
+        if (IsArithmetic(index) && a.AllArithmetic() && !a.HasCalls()) {
             const std::size_t outer = static_cast<std::size_t>(ArithmeticOf(index)) << 4;
-            switch (a.shape) {
-                case Shape::kFunctionOfLeaf:
-                    Emit(Step(UnaryOfLeafIntoTopHandler(index, a.functions[0], a.leaves[0].source)));
-                    return;
-                case Shape::kPair:
-                    if (IsArithmetic(a.ops[0]) && (a.leaves[0].source != Source::kConstant ||
-                                                   a.leaves[1].source != Source::kConstant)) {
-                        const double constant = a.leaves[0].source == Source::kConstant ? a.leaves[0].constant
-                                                                                        : a.leaves[1].constant;
-                        Emit(Step(LeafIntoTopHandler(index, a.ops[0], a.leaves[0].source, a.leaves[1].source),
-                              constant));
-                        return;
-                    }
-                    break;
-                case Shape::kPairThenLeaf:
-                    Emit(WithSlots(kPairThenLeafIntoTopSteps[outer | (a.OpsCode() & 15)], a));
-                    return;
-                case Shape::kLeafThenPair:
-                    Emit(WithSlots(kLeafThenPairIntoTopSteps[outer | (a.OpsCode() & 15)], a));
-                    return;
-                default: break;
+            if (a.Is(TreeShape::kPair) &&
+                (a.leaves[0].source != Source::kConstant || a.leaves[1].source != Source::kConstant)) {
+                const double constant =
+                    a.leaves[0].source == Source::kConstant ? a.leaves[0].constant : a.leaves[1].constant;
+                Emit(Step(LeafIntoTopHandler(index, a.ops[0], a.leaves[0].source, a.leaves[1].source), constant));
+                return;
+            }
+            if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
+                const auto& table = a.shape == TreeShape::kPairThenLeaf ? kPairThenLeafIntoTop : kLeafThenPairIntoTop;
+                Instruction instruction = Step(table[outer | a.OpsCode()]);
+                for (int i = 0; i < 3; ++i) instruction.slots[i] = a.slots[i];
+                Emit(instruction);
+                return;
             }
         }
         EmitPush(a);

@@ -37,11 +37,11 @@ struct ProgramRun {
     static void Install(JExpress& destination, program::Lowered&& lowered);
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
-    template <class T>
+    template <class T, unsigned kCalls>
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
-    static bool Stepwise(const JExpress& express, double& value, double x, double y);
+    static bool Stepwise(const JExpress& express, double& value, const EvaluationFrame& frame);
     template <std::size_t K, bool kLong>
     static bool Inline(const JExpress& express, double& value, double x, double y);
     static bool OnHeap(const JExpress& express, double& value, double x, double y);

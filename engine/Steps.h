@@ -419,31 +419,10 @@ StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
     return ApplyInFull<Outer>(VEXTORIN_ARGS, a);
 }
 
-// b op a under the full rules, for b and a already computed: pushes it.
-template <BinaryFunction O>
-[[gnu::noinline]] StepResult PushInFull(VEXTORIN_STEP_ARGS, double b, double a) {
-    double result;
-    if (!O(b, a, result)) return Stop(kFailed, top);
-    VEXTORIN_PUSH(result);
-    VEXTORIN_NEXT;
-}
-
-// Functions of two leaves joined by an operation: pushes F(first) op G(second), the leaves read
-// from the frame. One step, so that the two calls share one saving of the run's registers.
-template <BinaryFunction O, double (*F)(double), double (*G)(double)>
-StepResult FunctionPair(VEXTORIN_STEP_ARGS) {
-    const double b = F(frame->values[ip->slots[0]]);
-    const double a = G(frame->values[ip->slots[1]]);
-    double result;
-    if (TryFast<O>(b, a, result)) [[likely]] {
-        VEXTORIN_PUSH(result);
-        VEXTORIN_NEXT;
-    }
-    return PushInFull<O>(VEXTORIN_ARGS, b, a);
-}
-
 // Small trees of the four arithmetic words over leaves read from the frame, as one step. The
-// leaves are numbered in the order the text gives them; the step's slots say where each is.
+// leaves are numbered in the order the text gives them; the step's first four slots say where each
+// is. In a tree with calls a leaf may be a function of x or y that cannot fail: slots 4 to 7 hold
+// each leaf's function code (0 for none).
 enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide };
 
 template <Arithmetic O>
@@ -464,6 +443,51 @@ inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 // Neither zero, nor infinite, nor NaN.
 inline bool FitDivisor(double a) { return Finite(a) & (a != 0.0); }
 
+// The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
+// they serve the fast path, which holds only where every value is finite, and so only where no
+// function could have reported a range error.
+inline double QuietExp(double c) { return std::exp(c); }
+using LeafFunction = double (*)(double);
+inline constexpr int kLeafFunctionCount = 7;
+inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
+    nullptr, Sine, Cosine, Tangent, QuietExp, AbsValue, NegateValue};
+inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
+    nullptr, Sine, Cosine, Tangent, ExpValue, AbsValue, NegateValue};
+
+// How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
+// the function whose code the step gives.
+template <unsigned kCalls, const LeafFunction* kFunctions>
+struct TreeLeafValues {
+    template <int I>
+    static double Value(const EvaluationFrame* frame, const Instruction* ip) {
+        const double v = frame->values[ip->slots[I]];
+        if constexpr ((kCalls >> I) & 1) return kFunctions[ip->slots[4 + I]](v);
+        return v;
+    }
+};
+
+// Stores a program's frame constants: a few stores, without the call a general copy would make.
+[[gnu::always_inline]] inline void CopyConstants(double* to, const double* from, std::size_t count) {
+    static_assert(program::kFrameConstants == 14);
+    switch (count) {
+        case 14: to[13] = from[13]; [[fallthrough]];
+        case 13: to[12] = from[12]; [[fallthrough]];
+        case 12: to[11] = from[11]; [[fallthrough]];
+        case 11: to[10] = from[10]; [[fallthrough]];
+        case 10: to[9] = from[9]; [[fallthrough]];
+        case 9: to[8] = from[8]; [[fallthrough]];
+        case 8: to[7] = from[7]; [[fallthrough]];
+        case 7: to[6] = from[6]; [[fallthrough]];
+        case 6: to[5] = from[5]; [[fallthrough]];
+        case 5: to[4] = from[4]; [[fallthrough]];
+        case 4: to[3] = from[3]; [[fallthrough]];
+        case 3: to[2] = from[2]; [[fallthrough]];
+        case 2: to[1] = from[1]; [[fallthrough]];
+        case 1: to[0] = from[0]; [[fallthrough]];
+        default: break;
+    }
+}
+
 template <int I>
 struct Leaf {};
 template <Arithmetic O, class B, class A>
@@ -474,11 +498,13 @@ struct Tree;
 
 template <int I>
 struct Tree<Leaf<I>> {
+    template <class Leaves>
     static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool&) {
-        return frame->values[ip->slots[I]];
+        return Leaves::template Value<I>(frame, ip);
     }
+    template <class Leaves>
     static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
-        r = frame->values[ip->slots[I]];
+        r = Leaves::template Value<I>(frame, ip);
         return true;
     }
 };
@@ -486,56 +512,76 @@ struct Tree<Leaf<I>> {
 // Without a check per operation: the caller checks the divisors (here) and the root.
 template <Arithmetic O, class B, class A>
 struct Tree<Node<O, B, A>> {
+    template <class Leaves>
     static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool& fit) {
-        const double b = Tree<B>::Fast(frame, ip, fit);
-        const double a = Tree<A>::Fast(frame, ip, fit);
+        const double b = Tree<B>::template Fast<Leaves>(frame, ip, fit);
+        const double a = Tree<A>::template Fast<Leaves>(frame, ip, fit);
         if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
         return Apply<O>(b, a);
     }
     // In the order of the postfix list: left tree, right tree, this operation.
+    template <class Leaves>
     static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
         double b, a;
-        return Tree<B>::Full(frame, ip, b) && Tree<A>::Full(frame, ip, a) && kFullRules<O>(b, a, r);
+        return Tree<B>::template Full<Leaves>(frame, ip, b) && Tree<A>::template Full<Leaves>(frame, ip, a) &&
+               kFullRules<O>(b, a, r);
     }
 };
 
+template <Arithmetic O1>
+using Pair = Node<O1, Leaf<0>, Leaf<1>>;                             // a o1 b
 template <Arithmetic O1, Arithmetic O2>
 using PairThenLeaf = Node<O2, Node<O1, Leaf<0>, Leaf<1>>, Leaf<2>>;  // (a o1 b) o2 c
 template <Arithmetic O1, Arithmetic O2>
 using LeafThenPair = Node<O2, Leaf<0>, Node<O1, Leaf<1>, Leaf<2>>>;  // a o2 (b o1 c)
 template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
 using PairOfPairs = Node<O3, Node<O1, Leaf<0>, Leaf<1>>, Node<O2, Leaf<2>, Leaf<3>>>;  // (a o1 b) o3 (c o2 d)
+template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
+using PairThenLeaves = Node<O3, PairThenLeaf<O1, O2>, Leaf<3>>;  // ((a o1 b) o2 c) o3 d
+template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
+using LeavesThenPair = Node<O3, Leaf<0>, Node<O2, Leaf<1>, Node<O1, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
+
+// A tree with calls uses the quiet functions in its fast path and the reporting ones under the full
+// rules. Calls are taken in the first leaf, or the first two: a formula that begins with functions
+// of x and y.
+template <unsigned kCalls>
+struct TreeLeaves {
+    static_assert(kCalls == 0 || kCalls == 1 || kCalls == 3);
+    using Fast = TreeLeafValues<kCalls, kQuietLeafFunctions>;
+    using Full = TreeLeafValues<kCalls, kLeafFunctions>;
+};
+using PlainLeaves = TreeLeaves<0>::Fast;
 
 // A tree step's fast path computes without a check per operation. A finite root and finite,
 // non-zero divisors prove every operation had finite operands and a finite result: +, - and * of
 // a non-finite operand are never finite, nor is a non-finite dividend over a finite non-zero
-// divisor. The full rules would then give the same value without an error. Anything else runs
-// the tree again under the full rules, in order; the tree reads only leaves, so nothing is said
-// twice.
-template <class T>
+// divisor. The full rules would then give the same value without an error, and no function of a
+// leaf could have reported a range error. Anything else runs the tree again under the full
+// rules, in order; what the fast path computed has had no effect.
+template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!Tree<T>::Full(frame, ip, result)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>(frame, ip, result)) return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
 }
 
 // Pushes the tree's value.
-template <class T>
+template <class T, unsigned kCalls>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double result = Tree<T>::Fast(frame, ip, fit);
+    const double result = Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>(frame, ip, fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
     }
-    return TreeInFull<T>(VEXTORIN_ARGS);
+    return TreeInFull<T, kCalls>(VEXTORIN_ARGS);
 }
 
 template <Arithmetic O, class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
-    if (!Tree<T>::Full(frame, ip, a)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<PlainLeaves>(frame, ip, a)) return Stop(kFailed, top);
     if (!kFullRules<O>(top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
@@ -544,7 +590,7 @@ template <Arithmetic O, class T>
 template <Arithmetic O, class T>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::Fast(frame, ip, fit);
+    const double a = Tree<T>::template Fast<PlainLeaves>(frame, ip, fit);
     if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
     const double result = Apply<O>(top, a);
     if (fit & Finite(result)) [[likely]] {
@@ -564,18 +610,18 @@ StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
 
 // A program that is one tree step: its value straight from x and y, without a step call. Where
 // the fast path does not hold, the program runs step by step under the full rules.
-template <class T>
+template <class T, unsigned kCalls>
 bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
     EvaluationFrame frame;
     frame.values[0] = x;
     frame.values[1] = y;
-    const std::size_t constants = express.m_frameConstants.size();
-    for (std::size_t i = 0; i < constants; ++i) frame.values[2 + i] = express.m_frameConstants[i];
+    steps::CopyConstants(frame.values + 2, express.m_frameConstants.data(), express.m_frameConstants.size());
     bool fit = true;
-    const double result = steps::Tree<T>::Fast(&frame, express.m_program.data(), fit);
+    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Fast>(
+        &frame, express.m_program.data(), fit);
     if (fit & steps::Finite(result)) [[likely]] {
         value = result;
         return true;
     }
-    return Stepwise(express, value, x, y);
+    return Stepwise(express, value, frame);
 }

@@ -268,7 +268,9 @@ public:
     std::string Expression(int depth) {
         const unsigned pick = m_random() % 16;
         if (depth <= 0 || pick < 5) return Leaf();
-        if (pick < 12) return Expression(depth - 1) + Pick(kArithmetic) + Expression(depth - 1);
+        if (pick < 9) return Expression(depth - 1) + Pick(kArithmetic) + Expression(depth - 1);
+        if (pick < 11) return Expression(depth - 1) + Pick(kArithmetic) + "(" + Expression(depth - 1) + ")";
+        if (pick < 12) return "(" + Expression(depth - 1) + ")" + Pick(kArithmetic) + Expression(depth - 1);
         if (pick < 13) return "(" + Expression(depth - 1) + ")";
         if (pick < 15) return Pick(kFunctions) + "(" + Expression(depth - 1) + ")";
         return Expression(depth - 1) + Pick(kOtherWords) + Expression(depth - 1);
