@@ -306,8 +306,8 @@ using BinaryFunction = bool (*)(double b, double a, double& result);
 
 // b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
 // The four arithmetic words have a fast path without calls, so their steps need no stack frame:
-// a finite result of a division by anything but zero or NaN is final. Anything else goes on to
-// the full rules in a separate step.
+// a finite result is final (a finite quotient had a divisor neither zero nor NaN). Anything else
+// goes on to the full rules in a separate step.
 template <BinaryFunction F>
 inline constexpr bool kHasFastPath = F == Add || F == Subtract || F == Multiply || F == Divide;
 
@@ -320,8 +320,7 @@ inline bool TryFast(double b, double a, double& r) {
     } else if constexpr (F == Multiply) {
         r = b * a;
     } else {
-        if (a == 0.0 || std::isnan(a)) return false;
-        r = b / a;
+        r = b / a;  // a zero or NaN divisor gives no finite quotient
     }
     return std::isfinite(r);
 }
@@ -440,8 +439,6 @@ inline double Apply(double b, double a) {
 }
 
 inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
-// Neither zero, nor infinite, nor NaN.
-inline bool FitDivisor(double a) { return Finite(a) & (a != 0.0); }
 
 // The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
 // they serve the fast path, which holds only where every value is finite, and so only where no
@@ -466,25 +463,12 @@ struct TreeLeafValues {
     }
 };
 
-// Stores a program's frame constants: a few stores, without the call a general copy would make.
+// Stores a program's frame constants: usually none or one or two, so a plain loop, kept from
+// becoming a call to a general copy by an index the compiler cannot follow.
 [[gnu::always_inline]] inline void CopyConstants(double* to, const double* from, std::size_t count) {
-    static_assert(program::kFrameConstants == 14);
-    switch (count) {
-        case 14: to[13] = from[13]; [[fallthrough]];
-        case 13: to[12] = from[12]; [[fallthrough]];
-        case 12: to[11] = from[11]; [[fallthrough]];
-        case 11: to[10] = from[10]; [[fallthrough]];
-        case 10: to[9] = from[9]; [[fallthrough]];
-        case 9: to[8] = from[8]; [[fallthrough]];
-        case 8: to[7] = from[7]; [[fallthrough]];
-        case 7: to[6] = from[6]; [[fallthrough]];
-        case 6: to[5] = from[5]; [[fallthrough]];
-        case 5: to[4] = from[4]; [[fallthrough]];
-        case 4: to[3] = from[3]; [[fallthrough]];
-        case 3: to[2] = from[2]; [[fallthrough]];
-        case 2: to[1] = from[1]; [[fallthrough]];
-        case 1: to[0] = from[0]; [[fallthrough]];
-        default: break;
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = from[i];
+        asm("" : "+r"(i));
     }
 }
 
@@ -516,7 +500,7 @@ struct Tree<Node<O, B, A>> {
     static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool& fit) {
         const double b = Tree<B>::template Fast<Leaves>(frame, ip, fit);
         const double a = Tree<A>::template Fast<Leaves>(frame, ip, fit);
-        if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
+        if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
         return Apply<O>(b, a);
     }
     // In the order of the postfix list: left tree, right tree, this operation.
@@ -552,12 +536,13 @@ struct TreeLeaves {
 };
 using PlainLeaves = TreeLeaves<0>::Fast;
 
-// A tree step's fast path computes without a check per operation. A finite root and finite,
-// non-zero divisors prove every operation had finite operands and a finite result: +, - and * of
-// a non-finite operand are never finite, nor is a non-finite dividend over a finite non-zero
-// divisor. The full rules would then give the same value without an error, and no function of a
-// leaf could have reported a range error. Anything else runs the tree again under the full
-// rules, in order; what the fast path computed has had no effect.
+// A tree step's fast path computes without a check per operation. A finite root and finite
+// divisors prove every operation had finite operands and a finite result: +, - and * of a
+// non-finite operand are never finite, nor is a quotient of a non-finite dividend or of a zero or
+// NaN divisor, and only a divisor's infinity can vanish (into a zero quotient). The full rules
+// would then give the same value without an error, and no function of a leaf could have reported
+// a range error. Anything else runs the tree again under the full rules, in order; what the fast
+// path computed has had no effect.
 template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
@@ -591,7 +576,7 @@ template <Arithmetic O, class T>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
     const double a = Tree<T>::template Fast<PlainLeaves>(frame, ip, fit);
-    if constexpr (O == Arithmetic::kDivide) fit &= FitDivisor(a);
+    if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
     const double result = Apply<O>(top, a);
     if (fit & Finite(result)) [[likely]] {
         top = result;
