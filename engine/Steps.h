@@ -3,6 +3,8 @@
 // and by the evaluator, which runs them.
 #pragma once
 
+#include <math.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -443,11 +445,10 @@ inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 // The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
 // they serve the fast path, which holds only where every value is finite, and so only where no
 // function could have reported a range error.
-inline double QuietExp(double c) { return std::exp(c); }
 using LeafFunction = double (*)(double);
 inline constexpr int kLeafFunctionCount = 7;
 inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
-    nullptr, Sine, Cosine, Tangent, QuietExp, AbsValue, NegateValue};
+    nullptr, Sine, Cosine, Tangent, ::exp, AbsValue, NegateValue};  // the library's exp itself: one call less
 inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
     nullptr, Sine, Cosine, Tangent, ExpValue, AbsValue, NegateValue};
 
