@@ -28,7 +28,7 @@ struct Instruction {
     Handler handler = nullptr;
     union {
         double operand = 0.0;
-        std::uint8_t slots[8];
+        std::uint8_t frameSlots[8];
     };
 };
 

@@ -422,8 +422,8 @@ private:
         const TreeForms forms = FormsFor(tree.shape, tree.Calls(), tree.OpsCode());
         Instruction instruction = Step(forms.push);
         for (int i = 0; i < tree.Leaves(); ++i) {
-            instruction.slots[i] = tree.slots[i];
-            instruction.slots[4 + i] = tree.leaves[i].function < 0 ? 0 : LeafFunctionCode(tree.leaves[i].function);
+            instruction.frameSlots[i] = tree.slots[i];
+            instruction.frameSlots[4 + i] = tree.leaves[i].function < 0 ? 0 : LeafFunctionCode(tree.leaves[i].function);
         }
         Emit(instruction);
         m_lastTree = forms;
@@ -472,7 +472,7 @@ private:
             if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
                 const auto& table = a.shape == TreeShape::kPairThenLeaf ? kPairThenLeafIntoTop : kLeafThenPairIntoTop;
                 Instruction instruction = Step(table[outer | a.OpsCode()]);
-                for (int i = 0; i < 3; ++i) instruction.slots[i] = a.slots[i];
+                for (int i = 0; i < 3; ++i) instruction.frameSlots[i] = a.slots[i];
                 Emit(instruction);
                 return;
             }

@@ -458,8 +458,8 @@ template <unsigned kCalls, const LeafFunction* kFunctions>
 struct TreeLeafValues {
     template <int I>
     static double Value(const EvaluationFrame* frame, const Instruction* ip) {
-        const double v = frame->values[ip->slots[I]];
-        if constexpr ((kCalls >> I) & 1) return kFunctions[ip->slots[4 + I]](v);
+        const double v = frame->values[ip->frameSlots[I]];
+        if constexpr ((kCalls >> I) & 1) return kFunctions[ip->frameSlots[4 + I]](v);
         return v;
     }
 };

@@ -171,6 +171,8 @@ PlotPicture::PlotPicture(int width, int height, QWidget* parent)
 }
 
 void PlotPicture::paintEvent(QPaintEvent*) {
+    // The first paint makes the image (unless a drawing came first): the calculator layout shows
+    // none of the picture, and start-up neither fills nor draws it.
     QPainter painter(this);
     // Drawn into the logical rectangle: on a high-density screen the picture is scaled, its
     // pixel grid stays 512 × 358.

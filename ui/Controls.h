@@ -124,7 +124,7 @@ public:
     PlotPicture(int width, int height, QWidget* parent);
 
     QImageCanvas& Canvas() { return *m_canvas; }
-    const QImage& Image() const { return m_canvas->Image(); }
+    const QImage& Image() { return m_canvas->Image(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,10 +16,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QImage picture = LoadAboutPicture();
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->setGeometry(0, 0, picture.width(), picture.height());
-    setFixedSize(picture.size());
+    // The picture is decoded when the window is first shown; its size is known before.
+    Image1->setGeometry(QRect(QPoint(0, 0), kAboutPictureSize));
+    setFixedSize(kAboutPictureSize);
 }
 
 QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame) {
@@ -29,6 +28,7 @@ QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client,
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    if (Image1->pixmap().isNull()) Image1->setPixmap(QPixmap::fromImage(LoadAboutPicture()));
     QDialog::showEvent(event);
     // Centred by its frame, title bar included. The window system reports a frame only for a
     // window it has decorated: before the first showing the main window's frame stands in.

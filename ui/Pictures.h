@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 /// A picture of the resource folder by file name, e.g. "grip.png"; a null pixmap if missing.
@@ -16,6 +17,8 @@ QIcon ImageListIcon(int index);
 
 /// The about picture, decoded from its JPEG resource; a null image if it cannot be decoded.
 QImage LoadAboutPicture();
+/// Its size: the about window's client area, known without decoding it.
+inline constexpr QSize kAboutPictureSize{471, 390};
 /// A JPEG picture of the resources, decoded through the JPEG image plugin; null if it cannot be.
 QImage LoadJpegPicture(const QString& fileName);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "ui/Fonts.h"
 
@@ -27,13 +28,23 @@ QColor ToQColor(TColor color) {
 }
 
 QImageCanvas::QImageCanvas(int width, int height)
-    : m_width(width),
-      m_height(height),
-      m_image(width, height, QImage::Format_RGB32),
-      m_font(DesignFont("MS Sans Serif", 11)) {
-    m_image.fill(Qt::white);
+    : m_width(width), m_height(height), m_font(DesignFont("MS Sans Serif", 11)) {
     // Labels are drawn aliased like the lines: pure black on the brush colour.
     m_font.setStyleStrategy(QFont::NoAntialias);
+}
+
+void QImageCanvas::EnsureImage() {
+    if (!m_image.isNull()) return;
+    m_image = QImage(m_width, m_height, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    if (!m_firstDrawing) return;
+    // Made by whatever call came first: that call's pen, brush and position stay as they were.
+    const TColor pen = m_penColor, brush = m_brushColor;
+    const TPoint position = m_position;
+    std::exchange(m_firstDrawing, {})();
+    m_penColor = pen;
+    m_brushColor = brush;
+    m_position = position;
 }
 
 void QImageCanvas::Changed() {
@@ -46,6 +57,7 @@ void QImageCanvas::MoveTo(int x, int y) { m_position = {x, y}; }
 // canvas must leave the end point out. Only the steps whose major coordinate falls inside the
 // picture are visited, so a line to a far-away point costs no more than one across the picture.
 void QImageCanvas::LineTo(int x, int y) {
+    EnsureImage();
     const std::int64_t x0 = m_position.X, y0 = m_position.Y;
     const std::int64_t dx = std::int64_t(x) - x0, dy = std::int64_t(y) - y0;
     m_position = {x, y};
@@ -78,6 +90,7 @@ void QImageCanvas::LineTo(int x, int y) {
 }
 
 void QImageCanvas::Polygon(std::span<const TPoint> points) {
+    EnsureImage();
     QPolygon polygon;
     for (const TPoint& point : points) polygon << QPoint(point.X, point.Y);
     QPainter painter(&m_image);
@@ -90,6 +103,7 @@ void QImageCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void QImageCanvas::Ellipse(int left, int top, int right, int bottom) {
+    EnsureImage();
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(OnePixelPen(m_penColor));
@@ -102,6 +116,7 @@ void QImageCanvas::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void QImageCanvas::FillRect(int left, int top, int right, int bottom) {
+    EnsureImage();
     QPainter painter(&m_image);
     painter.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(m_brushColor));
     painter.end();
@@ -109,6 +124,7 @@ void QImageCanvas::FillRect(int left, int top, int right, int bottom) {
 }
 
 void QImageCanvas::TextOut(int x, int y, std::string_view text) {
+    EnsureImage();
     const QString string = QString::fromUtf8(text.data(), qsizetype(text.size()));
     QPainter painter(&m_image);
     painter.setFont(m_font);

@@ -12,10 +12,20 @@
 QColor ToQColor(TColor color);
 
 /// A Canvas over a QImage of fixed size in Format_RGB32; every drawing call reports a change.
+/// The image is made on first use: white, then the first drawing if one is set. Until then the
+/// picture costs neither memory nor time, which matters at start-up for a picture not yet shown.
 class QImageCanvas : public Canvas {
 public:
     /// A white picture of width × height pixels.
     QImageCanvas(int width, int height);
+
+    /// A drawing made when the image is first made (through this canvas). Call before first use.
+    void SetFirstDrawing(std::function<void()> draw) { m_firstDrawing = std::move(draw); }
+    /// Makes the image now if it is not made yet. A plot job draws from its own thread: the
+    /// window's thread makes the image before it starts one.
+    void EnsureImage();
+    /// Whether the image has been made.
+    bool ImageMade() const { return !m_image.isNull(); }
 
     /// The size never changes; a plot job reads it from its own thread.
     int Width() const override { return m_width; }
@@ -34,7 +44,10 @@ public:
     void TextOut(int x, int y, std::string_view text) override;
 
     /// The picture as drawn so far.
-    const QImage& Image() const { return m_image; }
+    const QImage& Image() {
+        EnsureImage();
+        return m_image;
+    }
     /// The current position that MoveTo and LineTo leave.
     TPoint PenPosition() const { return m_position; }
     /// Called after every drawing call, e.g. to schedule a repaint.
@@ -46,6 +59,7 @@ private:
     const int m_width;
     const int m_height;
     QImage m_image;
+    std::function<void()> m_firstDrawing;
     QFont m_font;
     TColor m_penColor = kBlack;
     TColor m_brushColor = kWhite;

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "ui/Accessibility.h"
+#include "ui/Fonts.h"
 #include "ui/Boxes.h"
 
 namespace {
@@ -17,6 +18,9 @@ VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
     InstallAccessibility();
+    // The window's font for every window, boxes and menus included: they show Chinese text, and
+    // one family fewer to match and to load glyphs for at start-up.
+    setFont(DesignFont(QString::fromUtf8("宋体"), 12));
 }
 
 bool VextorinApplication::notify(QObject* receiver, QEvent* event) {

@@ -135,7 +135,8 @@ void TForm1::FormCreate() {
     m_currentEdit = Edit1;
     JCoordinate& frame = JCoordinate::Instance();
     frame.Bind(Image2->Canvas());
-    frame.DrawAxes(true);
+    // The axes are drawn when the picture is first shown or drawn on.
+    Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -229,6 +229,7 @@ void TForm1::Button1Click() {
     // that would start a second job.
     if (m_plotJobStarted) return;
     m_plotJobStarted = true;
+    Image2->Canvas().EnsureImage();  // here, not in the job's thread
     PlotWindow window;
     window.form = this;
     window.commands = {Button1, Button2, ToolButton4, ToolButton5, ToolButton6, ToolButton7, Image2};

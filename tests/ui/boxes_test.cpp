@@ -137,6 +137,7 @@ private slots:
         const QImage picture = LoadAboutPicture();
         QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(picture.size(), QSize(471, 390));
+        QCOMPARE(kAboutPictureSize, picture.size());  // the window is sized by it before decoding
     }
 
     void aboutWindowIsModalAndReusable() {
@@ -148,9 +149,14 @@ private slots:
         QCOMPARE(n1->text(), QStringLiteral("关于..."));
         for (int time = 0; time < 2; ++time) {
             QWidget* shown = nullptr;
-            CloseNextModal([&](QWidget* modal) { shown = modal; });
+            QSize picture;
+            CloseNextModal([&](QWidget* modal) {
+                shown = modal;
+                picture = modal->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().size();
+            });
             n1->trigger();
             QCOMPARE(shown, about);
+            QCOMPARE(picture, QSize(471, 390));
             QVERIFY(!about->isVisible());
         }
     }

@@ -86,6 +86,32 @@ private slots:
         QCOMPARE(NonWhite(canvas.Image()), row);
     }
 
+    void firstDrawingComesBeforeTheFirstUseAndKeepsItsState() {
+        // The first call that needs the image makes it and runs the first drawing, whose pen,
+        // brush and position do not leak into that call.
+        QImageCanvas canvas(8, 8);
+        int runs = 0;
+        canvas.SetFirstDrawing([&] {
+            ++runs;
+            canvas.SetPenColor(0x0000FF);
+            canvas.SetBrushColor(0x0000FF);
+            canvas.MoveTo(0, 0);
+            canvas.LineTo(4, 0);
+        });
+        canvas.SetPenColor(0x00FF00);
+        canvas.MoveTo(0, 5);
+        QVERIFY(!canvas.ImageMade());
+        QCOMPARE(runs, 0);
+        canvas.LineTo(3, 5);
+        canvas.FillRect(6, 6, 7, 7);  // the brush is still white
+        QCOMPARE(runs, 1);
+        QCOMPARE(NonWhite(canvas.Image()), (Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 5}, {1, 5}, {2, 5}}));
+        QCOMPARE(canvas.Image().pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(canvas.Image().pixel(0, 5), qRgb(0, 255, 0));
+        QCOMPARE(canvas.PenPosition(), (TPoint{3, 5}));
+        QCOMPARE(runs, 1);
+    }
+
     void colourIsBlueGreenRed() {
         QCOMPARE(ToQColor(0xFF0000), QColor(0, 0, 255));
         QCOMPARE(ToQColor(0x808000), QColor(0, 128, 128));

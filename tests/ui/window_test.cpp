@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "plot_support.h"
 #include "support.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -89,6 +90,18 @@ private slots:
         QVERIFY(font.families().contains(cjk));
         QFont cjkFont(cjk);
         QVERIFY(QFontMetrics(cjkFont).inFontUcs4(U'表'));
+    }
+
+    void picturesNotShownAreNotMadeAtStart() {
+        // In the calculator layout neither the plot picture nor the about picture is made; the plot
+        // picture is, with its axes, once the function layout paints it.
+        auto* image2 = m_fixture->control<PlotPicture>("Image2");
+        QVERIFY(!image2->Canvas().ImageMade());
+        auto* about = m_fixture->windows.Form2->findChild<QLabel*>(QStringLiteral("Image1"));
+        QVERIFY(about->pixmap().isNull());
+        m_fixture->click("BitBtn6");
+        QTRY_VERIFY(image2->Canvas().ImageMade());
+        QCOMPARE(image2->Image(), AxesOnly());
     }
 
     void plotPictureIsBoundWithAxes() {
