@@ -310,16 +310,30 @@ using BinaryFunction = bool (*)(double b, double a, double& result);
 // The four arithmetic words have a fast path without calls, so their steps need no stack frame:
 // a finite result is final (a finite quotient had a divisor neither zero nor NaN). Anything else
 // goes on to the full rules in a separate step.
+// Which arithmetic word a checked function is, told by specialisation: comparing the addresses
+// of inline functions is not a constant expression everywhere.
+enum class Word { kOther, kAdd, kSubtract, kMultiply, kDivide };
 template <BinaryFunction F>
-inline constexpr bool kHasFastPath = F == Add || F == Subtract || F == Multiply || F == Divide;
+inline constexpr Word kWordOf = Word::kOther;
+template <>
+inline constexpr Word kWordOf<Add> = Word::kAdd;
+template <>
+inline constexpr Word kWordOf<Subtract> = Word::kSubtract;
+template <>
+inline constexpr Word kWordOf<Multiply> = Word::kMultiply;
+template <>
+inline constexpr Word kWordOf<Divide> = Word::kDivide;
+
+template <BinaryFunction F>
+inline constexpr bool kHasFastPath = kWordOf<F> != Word::kOther;
 
 template <BinaryFunction F>
 inline bool TryFast(double b, double a, double& r) {
-    if constexpr (F == Add) {
+    if constexpr (kWordOf<F> == Word::kAdd) {
         r = b + a;
-    } else if constexpr (F == Subtract) {
+    } else if constexpr (kWordOf<F> == Word::kSubtract) {
         r = b - a;
-    } else if constexpr (F == Multiply) {
+    } else if constexpr (kWordOf<F> == Word::kMultiply) {
         r = b * a;
     } else {
         r = b / a;  // a zero or NaN divisor gives no finite quotient
