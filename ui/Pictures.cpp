@@ -21,8 +21,10 @@ constexpr QPoint kHandHotSpot(11, 2);
 
 QPixmap LoadPicture(const QString& fileName) { return QPixmap(QStringLiteral(":/pictures/") + fileName); }
 
+QIcon PictureIcon(const QString& fileName) { return QIcon(QStringLiteral(":/pictures/") + fileName); }
+
 QIcon ImageListIcon(int index) {
-    return QIcon(LoadPicture(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0'))));
+    return PictureIcon(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0')));
 }
 
 QImage LoadJpegPicture(const QString& fileName) {

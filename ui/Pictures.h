@@ -11,6 +11,9 @@
 /// A picture of the resource folder by file name, e.g. "grip.png"; a null pixmap if missing.
 QPixmap LoadPicture(const QString& fileName);
 
+/// An icon of a picture of the resource folder, decoded when it is first drawn.
+QIcon PictureIcon(const QString& fileName);
+
 /// Icon `index` (0 to 13) of the plot panel's image list: ten colour swatches, zoom in, zoom
 /// out, restore, inverse function.
 QIcon ImageListIcon(int index);

@@ -37,7 +37,7 @@ QPushButton* NewModeButton(QWidget* parent, const char* name, QPoint position, c
                            const char* picture, const QString& hint) {
     auto* button = Named(new QPushButton(caption, parent), name);
     button->setGeometry(QRect(position, QSize(40, 20)));
-    button->setIcon(QIcon(LoadPicture(QString::fromLatin1(picture))));
+    button->setIcon(PictureIcon(QString::fromLatin1(picture)));
     button->setIconSize(QSize(10, 10));
     if (!hint.isEmpty()) button->setToolTip(hint);
     return button;
