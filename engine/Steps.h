@@ -468,13 +468,22 @@ inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
 
 // How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
 // the function whose code the step gives.
+// What a tree step reads: its frame and its own slots, and x and y as they came in registers.
+struct TreeInput {
+    const EvaluationFrame* frame;
+    const Instruction* ip;
+    double x, y;
+};
+
 template <unsigned kCalls, const LeafFunction* kFunctions>
 struct TreeLeafValues {
     template <int I>
-    static double Value(const EvaluationFrame* frame, const Instruction* ip) {
-        const double v = frame->values[ip->frameSlots[I]];
-        if constexpr ((kCalls >> I) & 1) return kFunctions[ip->frameSlots[4 + I]](v);
-        return v;
+    static double Value(const TreeInput& in) {
+        const std::uint8_t slot = in.ip->frameSlots[I];
+        // A function applies to x or y only: taken from its register, not from the frame just
+        // written, so the call need not wait for the store.
+        if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
+        return in.frame->values[slot];
     }
 };
 
@@ -498,12 +507,12 @@ struct Tree;
 template <int I>
 struct Tree<Leaf<I>> {
     template <class Leaves>
-    static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool&) {
-        return Leaves::template Value<I>(frame, ip);
+    static double Fast(const TreeInput& in, bool&) {
+        return Leaves::template Value<I>(in);
     }
     template <class Leaves>
-    static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
-        r = Leaves::template Value<I>(frame, ip);
+    static bool Full(const TreeInput& in, double& r) {
+        r = Leaves::template Value<I>(in);
         return true;
     }
 };
@@ -512,17 +521,17 @@ struct Tree<Leaf<I>> {
 template <Arithmetic O, class B, class A>
 struct Tree<Node<O, B, A>> {
     template <class Leaves>
-    static double Fast(const EvaluationFrame* frame, const Instruction* ip, bool& fit) {
-        const double b = Tree<B>::template Fast<Leaves>(frame, ip, fit);
-        const double a = Tree<A>::template Fast<Leaves>(frame, ip, fit);
+    static double Fast(const TreeInput& in, bool& fit) {
+        const double b = Tree<B>::template Fast<Leaves>(in, fit);
+        const double a = Tree<A>::template Fast<Leaves>(in, fit);
         if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
         return Apply<O>(b, a);
     }
     // In the order of the postfix list: left tree, right tree, this operation.
     template <class Leaves>
-    static bool Full(const EvaluationFrame* frame, const Instruction* ip, double& r) {
+    static bool Full(const TreeInput& in, double& r) {
         double b, a;
-        return Tree<B>::template Full<Leaves>(frame, ip, b) && Tree<A>::template Full<Leaves>(frame, ip, a) &&
+        return Tree<B>::template Full<Leaves>(in, b) && Tree<A>::template Full<Leaves>(in, a) &&
                kFullRules<O>(b, a, r);
     }
 };
@@ -561,7 +570,8 @@ using PlainLeaves = TreeLeaves<0>::Fast;
 template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>(frame, ip, result)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame, ip, x, y}, result))
+        return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
 }
@@ -570,7 +580,7 @@ template <class T, unsigned kCalls>
 template <class T, unsigned kCalls>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double result = Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>(frame, ip, fit);
+    const double result = Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>({frame, ip, x, y}, fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
@@ -581,7 +591,7 @@ StepResult TreePush(VEXTORIN_STEP_ARGS) {
 template <Arithmetic O, class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
-    if (!Tree<T>::template Full<PlainLeaves>(frame, ip, a)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<PlainLeaves>({frame, ip, x, y}, a)) return Stop(kFailed, top);
     if (!kFullRules<O>(top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
@@ -590,7 +600,7 @@ template <Arithmetic O, class T>
 template <Arithmetic O, class T>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::template Fast<PlainLeaves>(frame, ip, fit);
+    const double a = Tree<T>::template Fast<PlainLeaves>({frame, ip, x, y}, fit);
     if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
     const double result = Apply<O>(top, a);
     if (fit & Finite(result)) [[likely]] {
@@ -618,7 +628,7 @@ bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, dou
     steps::CopyConstants(frame.values + 2, express.m_frameConstants.data(), express.m_frameConstants.size());
     bool fit = true;
     const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Fast>(
-        &frame, express.m_program.data(), fit);
+        {&frame, express.m_program.data(), x, y}, fit);
     if (fit & steps::Finite(result)) [[likely]] {
         value = result;
         return true;
