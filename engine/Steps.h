@@ -195,10 +195,13 @@ inline bool Sa(double c, double& r) {
 /// from (x, y, then the program's frame constants), and where a long program resumes after a
 /// checkpoint.
 struct EvaluationFrame {
+    // First and 16-byte aligned: x and y are stored together (one 16-byte store) and read back at
+    // once, and a store split across two cache lines would hold those reads up, by an amount that
+    // depended on where the stack happened to lie.
+    alignas(16) double values[2 + program::kFrameConstants];
     const Instruction* ip;
     double* sp;
     double second;
-    double values[2 + program::kFrameConstants];
 };
 
 namespace steps {
