@@ -70,23 +70,30 @@ void Ours(benchmark::State& state, const Formula& f) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
 }
 
-void MuParser(benchmark::State& state, const Formula& f) {
-    double x = 0, y = 0;
-    mu::Parser parser;
-    parser.DefineVar("x", &x);
-    parser.DefineVar("y", &y);
-    parser.SetExpr(f.text);
+// For the libraries that read x and y from variables of their caller: sets them to each point of
+// the grid in turn and sums what evaluate gives.
+template <class Evaluate>
+void SumOverGrid(benchmark::State& state, double& x, double& y, Evaluate&& evaluate) {
     double sum = 0;
     for (auto _ : state) {
         for (double yv : kGrid.ys)
             for (double xv : kGrid.xs) {
                 x = xv;
                 y = yv;
-                sum += parser.Eval();
+                sum += evaluate();
             }
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+}
+
+void MuParser(benchmark::State& state, const Formula& f) {
+    double x = 0, y = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    parser.DefineVar("y", &y);
+    parser.SetExpr(f.text);
+    SumOverGrid(state, x, y, [&] { return parser.Eval(); });
 }
 
 #ifdef VEXTORIN_HAVE_EXPRTK
@@ -102,17 +109,7 @@ void Exprtk(benchmark::State& state, const Formula& f) {
         state.SkipWithError("exprtk did not compile the formula");
         return;
     }
-    double sum = 0;
-    for (auto _ : state) {
-        for (double yv : kGrid.ys)
-            for (double xv : kGrid.xs) {
-                x = xv;
-                y = yv;
-                sum += expression.value();
-            }
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
+    SumOverGrid(state, x, y, [&] { return expression.value(); });
 }
 #endif
 
