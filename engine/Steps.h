@@ -464,10 +464,8 @@ inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 // function could have reported a range error.
 using LeafFunction = double (*)(double);
 inline constexpr int kLeafFunctionCount = 7;
-// The library's own functions where they agree with the language: the fast path takes arguments
-// below 2^53 in magnitude only, where the language's sin, cos and tan are the library's.
 inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
-    nullptr, ::sin, ::cos, ::tan, ::exp, AbsValue, NegateValue};
+    nullptr, Sine, Cosine, Tangent, ::exp, AbsValue, NegateValue};  // the library's exp itself: one call less
 inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
     nullptr, Sine, Cosine, Tangent, ExpValue, AbsValue, NegateValue};
 
@@ -489,16 +487,6 @@ struct TreeLeafValues {
         // written, so the call need not wait for the store.
         if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
         return in.frame->values[slot];
-    }
-    // The fast path's value: an argument of 2^53 or more in magnitude (or NaN) makes it unfit.
-    template <int I>
-    static double FastValue(const TreeInput& in, bool& fit) {
-        if constexpr ((kCalls >> I) & 1) {
-            const double argument = in.ip->frameSlots[I] == 0 ? in.x : in.y;
-            fit &= std::fabs(argument) < kTwoPow53;
-            return kFunctions[in.ip->frameSlots[4 + I]](argument);
-        }
-        return in.frame->values[in.ip->frameSlots[I]];
     }
 };
 
@@ -522,8 +510,8 @@ struct Tree;
 template <int I>
 struct Tree<Leaf<I>> {
     template <class Leaves>
-    static double Fast(const TreeInput& in, bool& fit) {
-        return Leaves::template FastValue<I>(in, fit);
+    static double Fast(const TreeInput& in, bool&) {
+        return Leaves::template Value<I>(in);
     }
     template <class Leaves>
     static bool Full(const TreeInput& in, double& r) {
