@@ -71,18 +71,15 @@ bool ProgramRun::Inline(const JExpress& express, double& value, double x, double
 
 bool ProgramRun::OnHeap(const JExpress& express, double& value, double x, double y) {
     EvaluationFrame frame;
-    frame.values[0] = x;
-    frame.values[1] = y;
-    std::copy(express.m_frameConstants.begin(), express.m_frameConstants.end(), frame.values + 2);
+    FillFrame(frame, express, x, y);
     std::vector<double> stack(express.m_maxDepth + 1);
     return Run<true>(express.m_program.data(), stack.data(), frame, value, x, y);
 }
 
 // A short program step by step, from a frame its entry has filled.
-bool ProgramRun::Stepwise(const JExpress& express, double& value, const EvaluationFrame& frame) {
-    EvaluationFrame copy = frame;
+bool ProgramRun::Stepwise(const JExpress& express, double& value, EvaluationFrame& frame) {
     double stack[kInlineStack];
-    return Run<false>(express.m_program.data(), stack, copy, value, frame.values[0], frame.values[1]);
+    return Run<false>(express.m_program.data(), stack, frame, value, frame.values[0], frame.values[1]);
 }
 
 template <bool kLong, std::size_t... K>

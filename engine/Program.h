@@ -41,7 +41,9 @@ struct ProgramRun {
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
-    static bool Stepwise(const JExpress& express, double& value, const EvaluationFrame& frame);
+    /// Stores x, y and the program's frame constants, however many.
+    static void FillFrame(EvaluationFrame& frame, const JExpress& express, double x, double y);
+    static bool Stepwise(const JExpress& express, double& value, EvaluationFrame& frame);
     template <std::size_t K, bool kLong>
     static bool Inline(const JExpress& express, double& value, double x, double y);
     static bool OnHeap(const JExpress& express, double& value, double x, double y);

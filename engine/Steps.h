@@ -469,8 +469,6 @@ inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
 inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
     nullptr, Sine, Cosine, Tangent, ExpValue, AbsValue, NegateValue};
 
-// How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
-// the function whose code the step gives.
 // What a tree step reads: its frame and its own slots, and x and y as they came in registers.
 struct TreeInput {
     const EvaluationFrame* frame;
@@ -478,6 +476,8 @@ struct TreeInput {
     double x, y;
 };
 
+// How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
+// the function whose code the step gives.
 template <unsigned kCalls, const LeafFunction* kFunctions>
 struct TreeLeafValues {
     template <int I>
@@ -623,12 +623,16 @@ StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
 
 // A program that is one tree step: its value straight from x and y, without a step call. Where
 // the fast path does not hold, the program runs step by step under the full rules.
-template <class T, unsigned kCalls>
-bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
-    EvaluationFrame frame;
+inline void ProgramRun::FillFrame(EvaluationFrame& frame, const JExpress& express, double x, double y) {
     frame.values[0] = x;
     frame.values[1] = y;
     steps::CopyConstants(frame.values + 2, express.m_frameConstants.data(), express.m_frameConstants.size());
+}
+
+template <class T, unsigned kCalls>
+bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
+    EvaluationFrame frame;
+    FillFrame(frame, express, x, y);
     bool fit = true;
     const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Fast>(
         {&frame, express.m_program.data(), x, y}, fit);
