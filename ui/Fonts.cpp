@@ -13,7 +13,8 @@ struct FontMapping {
     bool italic;
 };
 
-// "宋体" is the only CJK face; with one CJK font installed Qt's fallback for Chinese is stable.
+// "宋体" is the only CJK face; with one CJK font installed, fontconfig's fallback for the Chinese
+// characters of a Latin family is that face.
 constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
 
 constexpr std::array<FontMapping, 5> kFontTable{{
@@ -43,7 +44,10 @@ QString FontFamilyFor(const QString& designName) {
 QFont DesignFont(const QString& designName, int pixelSize, bool bold) {
     const FontMapping* mapping = FindMapping(designName);
     QFont font;
-    font.setFamilies({FontFamilyFor(designName), QString::fromUtf8(kCjkFamily)});
+    // One family only: a second family in the list would make Qt sort every installed font for
+    // fallbacks as each font is first used (a few milliseconds each at start-up). A missing glyph
+    // still falls back, lazily, through fontconfig.
+    font.setFamily(FontFamilyFor(designName));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(mapping && mapping->italic);

@@ -5,6 +5,12 @@
 
 #include "ui/Fonts.h"
 
+namespace {
+
+constexpr int kLabelHeight = 24;  // above the 16-pixel font's line height
+
+}  // namespace
+
 TFormVersionInfo::TFormVersionInfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormVersionInfo"));
     setWindowTitle(QStringLiteral("版本信息"));
@@ -30,7 +36,10 @@ TFormVersionInfo::TFormVersionInfo(QWidget* parent) : QDialog(parent) {
     for (const LabelDefinition& definition : labels) {
         auto* label = new QLabel(QString::fromUtf8(definition.caption), this);
         label->setObjectName(QString::fromLatin1(definition.name));
-        label->move(definition.position);
-        label->adjustSize();
+        // Each label reaches to the window's right edge, its caption at the top, so that no text
+        // is measured while the program starts; the window is shown only from the Help menu.
+        label->setGeometry(
+            QRect(definition.position, QPoint(width() - 1, definition.position.y() + kLabelHeight - 1)));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -53,7 +54,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon.png"))));
     setFont(DesignFont(kSongTi, 12));
 
-    // Creation order is stacking order: the calculator column lies in front of the plot panel.
     Image1 = Named(new PictureControl(this), "Image1");
     Image1->setMouseTracking(true);  // the first move after a double-click clears SkipStripMove
     Image1->SetPicture(QPixmap::fromImage(LoadJpegPicture(QStringLiteral("grip.jpg"))));
@@ -61,7 +61,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Image1->onMouseMove = [this](QMouseEvent* event) { Image1MouseMove(event); };
     Image1->onMouseUp = [this](QMouseEvent* event) { Image1MouseUp(event); };
     Image1->onDoubleClick = [this](QMouseEvent* event) { Image1DblClick(event); };
-    CreatePlotPanel();
     CreateDigitPad();
     CreateModeButtons();
     CreatePages();
@@ -133,10 +132,6 @@ void TForm1::FormCreate() {
     RegisterScreenCursors();
     Image1->setCursor(ScreenCursor(1));
     m_currentEdit = Edit1;
-    JCoordinate& frame = JCoordinate::Instance();
-    frame.Bind(Image2->Canvas());
-    // The axes are drawn when the picture is first shown or drawn on.
-    Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -163,7 +158,22 @@ void TForm1::ApplyClientSize(int outerWidth, int outerHeight) {
 
 void TForm1::LayoutRightAligned() {
     Image1->setGeometry(width() - kStripWidth, 0, kStripWidth, height());
+    // Wider than the calculator layout, the plot panel shows.
+    if (OuterWidth() > kCalculatorWidth) EnsurePlotPanel();
+    if (Panel5 != nullptr) PlacePlotPanel();
+}
+
+void TForm1::PlacePlotPanel() {
     Panel5->setGeometry(width() - kStripWidth - kPlotPanelWidth, 0, kPlotPanelWidth, height());
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The plot panel is built as soon as the window has shown the calculator, not before it.
+    if (Panel5 == nullptr && !m_plotPanelQueued) {
+        m_plotPanelQueued = true;
+        QTimer::singleShot(0, this, &TForm1::EnsurePlotPanel);
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -233,12 +243,14 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FormKeyDown(Qt::KeyboardModifiers shift) {
+    if (Panel5 == nullptr) return;  // built with black guide lines
     const QColor buttonFace = palette().color(QPalette::Button);
     if (shift.testFlag(Qt::AltModifier)) Shape38->SetPenColor(buttonFace);
     if (shift.testFlag(Qt::ControlModifier)) Shape37->SetPenColor(buttonFace);
 }
 
 void TForm1::FormKeyUp(Qt::KeyboardModifiers shift) {
+    if (Panel5 == nullptr) return;
     if (!shift.testFlag(Qt::AltModifier)) Shape38->SetPenColor(Qt::black);
     if (!shift.testFlag(Qt::ControlModifier)) Shape37->SetPenColor(Qt::black);
 }

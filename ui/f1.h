@@ -69,6 +69,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -105,6 +106,7 @@ private:
 
     // What a screen reader hears (f1_accessibility.cpp).
     void DescribeForReaders();
+    void DescribePlotPanelForReaders();
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();
@@ -117,7 +119,10 @@ private:
     void Edit1KeyPress(int key);
     void SpeedButtonMouseMove(SpeedButton* sender);
 
-    // The plot panel (f1_plot.cpp).
+    // The plot panel (f1_plot.cpp). It lies hidden in the calculator layout, so it is built after
+    // the window's first paint, or before that once something needs it.
+    void EnsurePlotPanel();
+    void PlacePlotPanel();
     void CreatePlotPanel();
     void CreateToolBars();
     void CreateActions();
@@ -165,7 +170,7 @@ private:
     PictureControl* Image1 = nullptr;
     // The plot panel: tool bars and menus, the equation, the picture and its guide lines, the
     // coordinates and the progress bar.
-    QFrame* Panel5 = nullptr;
+    QFrame* Panel5 = nullptr;  // null until EnsurePlotPanel
     QFrame* ControlBar1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
@@ -213,5 +218,6 @@ private:
     bool m_originDrag = false;
     std::optional<QRect> m_pointerConfinement;  // screen rectangle the pointer is kept in
     bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
+    bool m_plotPanelQueued = false;             // the first paint has asked for the panel
     std::unique_ptr<PlotPanelHost> m_plotHost;
 };

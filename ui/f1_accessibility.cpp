@@ -21,7 +21,7 @@ struct ReaderName {
     QAccessible::Role role = QAccessible::NoRole;  // NoRole: Qt's own
 };
 
-const ReaderName kReaderNames[] = {
+const ReaderName kFrameNames[] = {
     {"Panel1", "显示", QAccessible::Pane},
     {"Edit1", "表达式"},
     {"Panel4", "模式按钮", QAccessible::Pane},
@@ -32,6 +32,9 @@ const ReaderName kReaderNames[] = {
     {"TabSheet3", "普通", QAccessible::Pane},
     {"Panel3", "数字键", QAccessible::Pane},
     {"Image1", "拖动以改变窗口宽度", QAccessible::Splitter},
+};
+
+const ReaderName kPlotPanelNames[] = {
     {"Panel5", "函数图象面板", QAccessible::Pane},
     {"ControlBar1", "工具栏", QAccessible::Pane},
     {"ToolBar1", "菜单"},
@@ -46,18 +49,33 @@ const ReaderName kReaderNames[] = {
     {"ProgressBar1", "扫描进度"},
 };
 
+template <std::size_t N>
+void NameControls(QWidget* window, const ReaderName (&names)[N]) {
+    for (const ReaderName& entry : names) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(entry.control));
+        control->setAccessibleName(QString::fromUtf8(entry.name));
+        if (entry.role != QAccessible::NoRole) SetAccessibleRole(control, entry.role);
+    }
+}
+
 }  // namespace
 
 void TForm1::DescribeForReaders() {
     SetAccessibleRole(this, QAccessible::Window);
-    for (const ReaderName& entry : kReaderNames) {
-        auto* control = findChild<QWidget*>(QString::fromLatin1(entry.control));
-        control->setAccessibleName(QString::fromUtf8(entry.name));
-        if (entry.role != QAccessible::NoRole) SetAccessibleRole(control, entry.role);
-    }
+    NameControls(this, kFrameNames);
     // Labels whose name is their text, and this while they show none.
     SetFallbackName(Label1, QStringLiteral("结果"));
     SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
+
+    // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
+    SetShownChildrenOnly(Panel4);
+    const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
+                                                   {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
+    for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
+}
+
+void TForm1::DescribePlotPanelForReaders() {
+    NameControls(this, kPlotPanelNames);
     SetFallbackName(StatusBar2->PanelLabel(0), QStringLiteral("指针坐标"));
     SetFallbackName(StatusBar2->PanelLabel(1), QStringLiteral("状态"));
     // The tool buttons say what their pictures show: their tooltips' words.
@@ -71,10 +89,4 @@ void TForm1::DescribeForReaders() {
     for (QToolButton* button : ToolBar1->findChildren<QToolButton*>()) {
         if (button->menu()) ExposeMenu(button);
     }
-
-    // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
-    SetShownChildrenOnly(Panel4);
-    const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
-                                                   {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
-    for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
 }

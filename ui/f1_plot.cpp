@@ -63,6 +63,20 @@ QPoint GlobalPosition(const QMouseEvent* event) {
 
 }  // namespace
 
+void TForm1::EnsurePlotPanel() {
+    if (Panel5 != nullptr) return;
+    CreatePlotPanel();
+    // Behind the calculator column, as if it had been created before the digit pad: same stacking,
+    // and the same cycle of the Tab key.
+    Panel5->stackUnder(Panel3);
+    PlacePlotPanel();
+    JCoordinate::Instance().Bind(Image2->Canvas());
+    // The axes are drawn when the picture is first shown or drawn on.
+    Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
+    DescribePlotPanelForReaders();
+    Panel5->show();
+}
+
 void TForm1::CreatePlotPanel() {
     // Qt paints every widget through its backing store, so the panel is double-buffered as is.
     Panel5 = NewPanel(this, "Panel5", QRect(0, 0, kPlotPanelWidth, 456));
@@ -365,14 +379,17 @@ void TForm1::G1Click() {
 }
 
 void TForm1::Action1Execute() {
+    EnsurePlotPanel();
     if (ToolButton5->isEnabled()) ToolButton5->click();
 }
 
 void TForm1::Action2Execute() {
+    EnsurePlotPanel();
     if (ToolButton6->isEnabled()) ToolButton6->click();
 }
 
 void TForm1::Action3Execute() {
+    EnsurePlotPanel();
     if (ToolButton7->isEnabled()) ToolButton7->click();
 }
 

@@ -228,8 +228,11 @@ private slots:
         QVERIFY(label != nullptr);
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->text(), caption);
-        // The whole caption fits inside the window.
+        // The whole caption fits inside the label, and the label inside the window.
         QVERIFY(version->rect().contains(label->geometry()));
+        const QSize textSize = label->sizeHint();
+        QVERIFY2(textSize.width() <= label->width() && textSize.height() <= label->height(),
+                 qPrintable(QStringLiteral("%1 × %2").arg(textSize.width()).arg(textSize.height())));
     }
 
     void versionWindowIsModalAndReusable() {

@@ -105,6 +105,8 @@ public:
         form().show();
         form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
+        // The plot panel follows the window's first paint.
+        QTRY_VERIFY(form().findChild<QWidget*>(QStringLiteral("Panel5")) != nullptr);
     }
 
     TForm1& form() { return *windows.Form1; }

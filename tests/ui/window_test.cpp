@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "plot_support.h"
@@ -84,12 +85,64 @@ private slots:
         QFETCH(QString, family);
         const QFont font = DesignFont(design, 16);
         QCOMPARE(QFontInfo(font).family(), family);
-        // Chinese text in any of these fonts falls back to the CJK face, never to empty boxes.
+        // Chinese text in any of these fonts is drawn in the CJK face, never as empty boxes.
         const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
         QVERIFY(QFontDatabase::families().contains(cjk));
-        QVERIFY(font.families().contains(cjk));
-        QFont cjkFont(cjk);
-        QVERIFY(QFontMetrics(cjkFont).inFontUcs4(U'表'));
+        QTextLayout layout(QStringLiteral("表达式"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            QCOMPARE(run.rawFont().familyName(), cjk);
+            for (quint32 glyph : run.glyphIndexes()) QVERIFY(glyph != 0);
+        }
+    }
+
+    void plotPanelIsBuiltAfterTheFirstPaintOrWhenFirstNeeded() {
+        m_fixture.reset();
+        const auto panelOf = [](TForm1& form) { return form.findChild<QWidget*>(QStringLiteral("Panel5")); };
+        {
+            // Shown: the calculator first, the panel right after, without any action.
+            ApplicationWindows windows = CreateApplicationWindows();
+            QVERIFY(panelOf(*windows.Form1) == nullptr);
+            windows.Form1->show();
+            QTRY_VERIFY(panelOf(*windows.Form1) != nullptr);
+        }
+        {
+            // Before the first paint, the function layout builds it, behind the calculator column,
+            // and next after the input line for the Tab key.
+            ApplicationWindows windows = CreateApplicationWindows();
+            TForm1& form = *windows.Form1;
+            QVERIFY(panelOf(form) == nullptr);
+            form.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+            QWidget* panel = panelOf(form);
+            QVERIFY(panel != nullptr);
+            QVERIFY(!panel->isHidden());
+            QCOMPARE(panel->geometry(), QRect(783 - 7 - 531, 0, 531, 456));
+            QCOMPARE(form.childAt(QPoint(245, 100)), panel);
+            QVERIFY(form.childAt(QPoint(100, 100)) != panel);
+            form.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+            QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Image2"))->accessibleName(),
+                     QStringLiteral("函数图象"));
+            form.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto* edit1 = form.findChild<QWidget*>(QStringLiteral("Edit1"));
+            edit1->setFocus();
+            QTest::keyClick(edit1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget*>(QStringLiteral("Edit2")));
+        }
+        {
+            // Zooming out with Ctrl+U in the calculator layout acts on the picture it builds.
+            ApplicationWindows windows = CreateApplicationWindows();
+            QVERIFY(panelOf(*windows.Form1) == nullptr);
+            windows.Form1->findChild<QAction*>(QStringLiteral("Action1"))->trigger();
+            QVERIFY(panelOf(*windows.Form1) != nullptr);
+            QCOMPARE(JCoordinate::Instance().GetScale(), 90);
+        }
     }
 
     void picturesNotShownAreNotMadeAtStart() {
