@@ -224,7 +224,7 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The menus drop down from the text buttons only while the plot panel shows them: their access
     // keys do nothing while the calculator column covers the buttons.
-    if (type == QEvent::Shortcut && watched->parent() == ToolBar1) {
+    if (type == QEvent::Shortcut && ToolBar1 != nullptr && watched->parent() == ToolBar1) {
         if (auto* button = qobject_cast<QToolButton*>(watched))
             return button->mapTo(this, QPoint(button->width(), 0)).x() <= Panel1->width();
     }

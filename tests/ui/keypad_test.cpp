@@ -381,7 +381,7 @@ private slots:
         auto* status = m_fixture->control<QLabel>("StatusBar1");
         status->setText(QStringLiteral("表达式有错误"));
         QTest::mouseMove(m_fixture->control(name.toLatin1().constData()));
-        QCOMPARE(status->text(), help);
+        QTRY_COMPARE(status->text(), help);
     }
 
     void unwiredKeysLeaveTheHelpLine() {
@@ -389,7 +389,7 @@ private slots:
         m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(0);
         QTest::mouseMove(m_fixture->control("SpeedButton1"));
         const QString sine = QStringLiteral("求正弦，例：sin(π/6)");
-        QCOMPARE(status->text(), sine);
+        QTRY_COMPARE(status->text(), sine);
         const char* unwired[] = {"SpeedButton26", "SpeedButton42", "SpeedButton39", "SpeedButton45",
                                  "SpeedButton30", "SpeedButton29", "SpeedButton34", "SpeedButton40"};
         for (const char* name : unwired) {
@@ -400,12 +400,13 @@ private slots:
 
     void helpLineDistinguishesCase() {
         auto* status = m_fixture->control<QLabel>("StatusBar1");
+        // On X11 the pointer really moves: its motion arrives from the server a little later.
         QTest::mouseMove(m_fixture->control("SpeedButton17"));
-        QCOMPARE(status->text(), QStringLiteral("1.6021892E-19"));
+        QTRY_COMPARE(status->text(), QStringLiteral("1.6021892E-19"));
         QTest::mouseMove(m_fixture->control("SpeedButton43"));
-        QCOMPARE(status->text(), QStringLiteral("科学计数法，例：2.3E3 的值为 2300"));
+        QTRY_COMPARE(status->text(), QStringLiteral("科学计数法，例：2.3E3 的值为 2300"));
         QTest::mouseMove(m_fixture->control("SpeedButton22"));
-        QCOMPARE(status->text(), QStringLiteral("9.80665"));
+        QTRY_COMPARE(status->text(), QStringLiteral("9.80665"));
     }
 
 private:
