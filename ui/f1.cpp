@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Image1 = Named(new PictureControl(this), "Image1");
     Image1->setMouseTracking(true);  // the first move after a double-click clears SkipStripMove
-    Image1->SetPicture(QPixmap::fromImage(LoadJpegPicture(QStringLiteral("grip.jpg"))));
+    Image1->SetPicture(LoadPicture(QStringLiteral("grip.png")));
     Image1->onMouseDown = [this](QMouseEvent* event) { Image1MouseDown(event); };
     Image1->onMouseMove = [this](QMouseEvent* event) { Image1MouseMove(event); };
     Image1->onMouseUp = [this](QMouseEvent* event) { Image1MouseUp(event); };

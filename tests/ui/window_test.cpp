@@ -145,6 +145,15 @@ private slots:
         }
     }
 
+    void stripShowsTheMiddleOfItsGrip() {
+        // The 16 × 600 grip centred in the 7 × 456 strip: its dots from row 240 show from row 168.
+        const QImage strip = m_fixture->control("Image1")->grab().toImage();
+        QCOMPARE(strip.size(), QSize(7, 456));
+        QCOMPARE(strip.pixelColor(0, 0), QColor(212, 208, 200));
+        QCOMPARE(strip.pixelColor(3, 168), QColor(Qt::white));
+        QCOMPARE(strip.pixelColor(5, 170), QColor(128, 128, 128));
+    }
+
     void picturesNotShownAreNotMadeAtStart() {
         // In the calculator layout neither the plot picture nor the about picture is made; the plot
         // picture is, with its axes, once the function layout paints it.

@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(g_folder);
 
     bool ok = Save(Draw(32, 32, WindowIcon), "icon.png");
-    ok &= Save(Draw(16, 600, Grip, false), "grip.jpg", "JPEG", 95);
+    ok &= Save(Draw(16, 600, Grip, false), "grip.png");
     ok &= Save(Draw(10, 10, Sine), "fun.png");
     ok &= Save(Draw(10, 10, Grid), "calc.png");
     ok &= Save(Draw(10, 10, [](QPainter& p) { Pin(p, true); }), "pinned.png");
