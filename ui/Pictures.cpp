@@ -27,12 +27,10 @@ QIcon ImageListIcon(int index) {
     return PictureIcon(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0')));
 }
 
-QImage LoadJpegPicture(const QString& fileName) {
-    QImageReader reader(QStringLiteral(":/pictures/") + fileName, "jpeg");
+QImage LoadAboutPicture() {
+    QImageReader reader(QStringLiteral(":/pictures/about.jpg"), "jpeg");
     return reader.read();
 }
-
-QImage LoadAboutPicture() { return LoadJpegPicture(QStringLiteral("about.jpg")); }
 
 void RegisterScreenCursors() {
     Cursors().insert(1,

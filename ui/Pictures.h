@@ -22,8 +22,6 @@ QIcon ImageListIcon(int index);
 QImage LoadAboutPicture();
 /// Its size: the about window's client area, known without decoding it.
 inline constexpr QSize kAboutPictureSize{471, 390};
-/// A JPEG picture of the resources, decoded through the JPEG image plugin; null if it cannot be.
-QImage LoadJpegPicture(const QString& fileName);
 
 /// Loads the cursor resources "HAND1" and "HAND2" and registers them as screen cursors 1 and 2.
 void RegisterScreenCursors();
