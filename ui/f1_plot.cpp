@@ -66,8 +66,8 @@ QPoint GlobalPosition(const QMouseEvent* event) {
 void TForm1::EnsurePlotPanel() {
     if (Panel5 != nullptr) return;
     CreatePlotPanel();
-    // Behind the calculator column, as if it had been created before the digit pad: same stacking,
-    // and the same cycle of the Tab key.
+    // Behind the calculator column, where it lay when it was built before the digit pad. Built last,
+    // its controls follow the input line in the focus chain: the Tab key goes round the same cycle.
     Panel5->stackUnder(Panel3);
     PlacePlotPanel();
     JCoordinate::Instance().Bind(Image2->Canvas());
