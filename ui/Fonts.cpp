@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <array>
+#include <system_error>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -52,4 +55,18 @@ QFont DesignFont(const QString& designName, int pixelSize, bool bold) {
     font.setBold(bold);
     font.setItalic(mapping && mapping->italic);
     return font;
+}
+
+FontConfigurationLoader::FontConfigurationLoader() {
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread: Qt loads the configuration when it first needs it.
+    }
+}
+
+FontConfigurationLoader::~FontConfigurationLoader() { Wait(); }
+
+void FontConfigurationLoader::Wait() {
+    if (m_thread.joinable()) m_thread.join();
 }

@@ -2,11 +2,14 @@
 #include <exception>
 
 #include "ui/Boxes.h"
+#include "ui/Fonts.h"
 #include "ui/StartUp.h"
 #include "ui/VextorinApplication.h"
 
 int main(int argc, char** argv) {
+    FontConfigurationLoader fonts;  // meanwhile the application connects to the display
     VextorinApplication app(argc, argv);
+    fonts.Wait();
     try {
         ApplicationWindows windows = CreateApplicationWindows();
         windows.Form1->show();
