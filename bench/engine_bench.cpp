@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto rate = [&](const char* who, const Formula& f) { return reporter.rates[std::string(who) + f.name]; };
+    const auto rate = [&](const char* who, const Formula& f) {
+        return reporter.rates[std::string(who) + f.name];
+    };
     std::printf("\n%-3s %-34s %12s %12s %12s %12s %9s %9s %9s %9s\n", "", "formula", "ours/s", "muparser/s",
                 "exprtk/s", "native/s", "ours/mup", "ours/etk", "ours/nat", "etk/nat");
     double logMup = 0, logExprtk = 0;
@@ -182,23 +184,21 @@ int main(int argc, char** argv) {
         const double ours = rate("ours/", f), mup = rate("muparser/", f), etk = rate("exprtk/", f),
                      nat = rate("native/", f);
         if (ours <= 0 || mup <= 0 || nat <= 0 || (kWithExprtk && etk <= 0)) continue;
+        // A column that needs exprtk shows "-" without it.
+        const auto exprtkColumn = [](int width, int precision, double value) {
+            if (kWithExprtk)
+                std::printf("%*.*f ", width, precision, value);
+            else
+                std::printf("%*s ", width, "-");
+        };
         std::printf("%-3s %-34s %12.0f %12.0f ", f.name, f.text, ours, mup);
-        if (kWithExprtk)
-            std::printf("%12.0f ", etk);
-        else
-            std::printf("%12s ", "-");
+        exprtkColumn(12, 0, etk);
         std::printf("%12.0f %9.2f ", nat, ours / mup);
-        if (kWithExprtk)
-            std::printf("%9.2f ", ours / etk);
-        else
-            std::printf("%9s ", "-");
+        exprtkColumn(9, 2, ours / etk);
         std::printf("%9.2f ", ours / nat);
-        if (kWithExprtk)
-            std::printf("%9.2f", etk / nat);
-        else
-            std::printf("%9s", "-");
+        exprtkColumn(9, 2, etk / nat);
         const bool nativeMet = ours / nat >= f.nativeTarget, exprtkMet = !kWithExprtk || ours >= etk;
-        std::printf("   ours/nat target %.2f%s%s\n", f.nativeTarget, nativeMet ? "" : " MISSED",
+        std::printf("  ours/nat target %.2f%s%s\n", f.nativeTarget, nativeMet ? "" : " MISSED",
                     exprtkMet ? "" : ", below exprtk");
         met = met && nativeMet && exprtkMet;
         logMup += std::log(ours / mup);
@@ -213,8 +213,9 @@ int main(int argc, char** argv) {
             met = met && mean >= kExprtkMeanTarget;
         }
         if (formulas == static_cast<int>(std::size(kFormulas)))
-            std::printf("targets %s%s\n", met ? "met" : "MISSED",
-                        kWithExprtk ? "" : " (against native only; build with -DVEXTORIN_EXPRTK_DIR for exprtk)");
+            std::printf(
+                "targets %s%s\n", met ? "met" : "MISSED",
+                kWithExprtk ? "" : " (against native only; build with -DVEXTORIN_EXPRTK_DIR for exprtk)");
     }
     benchmark::Shutdown();
     return 0;

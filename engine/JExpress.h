@@ -39,13 +39,14 @@ public:
     /// The postfix element list; empty until compiled.
     const std::vector<JElem>& Elements() const { return m_elements; }
 
+    /// What runs the program; chosen when it is compiled, by what the run needs (stack, frame).
+    using Entry = bool (*)(const JExpress& express, double& value, double x, double y);
+
 private:
     friend void CompileExpression(JExpress& destination, std::string text);
     friend bool EvaluateExpression(const JExpress& express, double& value, double x, double y);
     friend struct ProgramRun;
 
-    /// Runs the program; chosen when it is compiled, by what the run needs (stack, frame).
-    using Entry = bool (*)(const JExpress& express, double& value, double x, double y);
     static bool NotCompiled(const JExpress& express, double& value, double x, double y);
 
     std::vector<JElem> m_elements;

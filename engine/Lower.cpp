@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,18 +73,28 @@ Handler WithSource(Source source, F&& f) {
     }
 }
 
-// The functions that cannot fail, fused with the x or y they are applied to.
+// The code a tree step gives a function of a leaf: 1 up for the functions that cannot fail, 0 for
+// any other word.
+std::uint8_t LeafFunctionCode(std::int32_t index) {
+    const auto* found = std::find(std::begin(kLeafFunctionWords) + 1, std::end(kLeafFunctionWords), index);
+    return found == std::end(kLeafFunctionWords)
+               ? 0
+               : static_cast<std::uint8_t>(found - std::begin(kLeafFunctionWords));
+}
+
+template <class F, std::size_t... I>
+Handler WithLeafFunctionCode(std::size_t code, F& f, std::index_sequence<I...>) {
+    Handler handler = nullptr;
+    (void)((code == I + 1 && (handler = f.template operator()<kLeafFunctions[I + 1]>(), true)) || ...);
+    return handler;
+}
+
+// Calls F with the function (that cannot fail) of a word as a template argument; nullptr for
+// another word. Such a function is fused with the x or y it is applied to.
 template <class F>
 Handler WithLeafFunction(std::int32_t index, F&& f) {
-    switch (index) {
-        case opSin: return f.template operator()<Sine>();
-        case opCos: return f.template operator()<Cosine>();
-        case opTan: return f.template operator()<Tangent>();
-        case opExp: return f.template operator()<ExpValue>();
-        case opAbs: return f.template operator()<AbsValue>();
-        case opNegate: return f.template operator()<NegateValue>();
-        default: return nullptr;
-    }
+    return WithLeafFunctionCode(LeafFunctionCode(index), f,
+                                std::make_index_sequence<kLeafFunctionCount - 1>());
 }
 
 Handler UnaryOfLeafHandler(std::int32_t function, Source leaf) {
@@ -157,7 +168,9 @@ constexpr Arithmetic At(std::size_t code, int position) {
 enum class TreeShape { kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs, kPairThenLeaves, kLeavesThenPair };
 
 constexpr int LeafCount(TreeShape shape) {
-    return shape == TreeShape::kPair ? 2 : shape == TreeShape::kPairThenLeaf || shape == TreeShape::kLeafThenPair ? 3 : 4;
+    return shape == TreeShape::kPair                                                ? 2
+           : shape == TreeShape::kPairThenLeaf || shape == TreeShape::kLeafThenPair ? 3
+                                                                                    : 4;
 }
 
 // The tree type of a shape, with the operations coded two bits each, in text order.
@@ -200,7 +213,8 @@ constexpr std::array<TreeForms, sizeof...(I)> FormsOf(std::index_sequence<I...>)
                       ProgramRun::WholeTree<typename ShapeType<S, I>::Type, kCalls>}...};
 }
 template <TreeShape S, unsigned kCalls>
-constexpr auto kForms = FormsOf<S, kCalls>(std::make_index_sequence<std::size_t{1} << (2 * (LeafCount(S) - 1))>());
+constexpr auto kForms =
+    FormsOf<S, kCalls>(std::make_index_sequence<std::size_t{1} << (2 * (LeafCount(S) - 1))>());
 
 // The forms of each shape for the leaves with calls (none, the first, the first two); a plain
 // pair has steps of its own.
@@ -230,19 +244,6 @@ constexpr std::array<Handler, sizeof...(I)> IntoTopOf(std::index_sequence<I...>)
 }
 constexpr auto kPairThenLeafIntoTop = IntoTopOf<TreeShape::kPairThenLeaf>(std::make_index_sequence<64>());
 constexpr auto kLeafThenPairIntoTop = IntoTopOf<TreeShape::kLeafThenPair>(std::make_index_sequence<64>());
-
-// The code a tree step gives a function of a leaf; 0 for none or one trees do not take.
-std::uint8_t LeafFunctionCode(std::int32_t index) {
-    switch (index) {
-        case opSin: return 1;
-        case opCos: return 2;
-        case opTan: return 3;
-        case opExp: return 4;
-        case opAbs: return 5;
-        case opNegate: return 6;
-        default: return 0;
-    }
-}
 
 Instruction Step(Handler handler, double operand = 0.0) {
     Instruction instruction;
@@ -283,7 +284,8 @@ struct Pending {
     }
     std::size_t OpsCode() const {
         std::size_t code = 0;
-        for (int i = 0; i < Leaves() - 1; ++i) code |= static_cast<std::size_t>(ArithmeticOf(ops[i])) << (2 * i);
+        for (int i = 0; i < Leaves() - 1; ++i)
+            code |= static_cast<std::size_t>(ArithmeticOf(ops[i])) << (2 * i);
         return code;
     }
     bool Is(TreeShape s) const { return isTree && shape == s; }
@@ -291,7 +293,8 @@ struct Pending {
 
 class Lowering {
 public:
-    explicit Lowering(program::Lowered& lowered) : m_code(lowered.code), m_constants(lowered.frameConstants) {}
+    explicit Lowering(program::Lowered& lowered)
+        : m_code(lowered.code), m_constants(lowered.frameConstants) {}
 
     void PushLeaf(LeafValue leaf) {
         if (m_pending.size() == kMostPending) EmitPush(TakeOldest());
@@ -336,7 +339,8 @@ public:
     void Finish(Handler last) {
         FlushAll();
         m_code.push_back(Step(last));
-        if (last == End && m_code.size() == 2 && m_lastTree.push == m_code[0].handler) m_whole = m_lastTree.whole;
+        if (last == End && m_code.size() == 2 && m_lastTree.push == m_code[0].handler)
+            m_whole = m_lastTree.whole;
     }
 
     program::Entry Whole() const { return m_whole; }
@@ -379,7 +383,8 @@ private:
         else
             return std::nullopt;
         // Trees take calls in the first leaf or the first two only.
-        if (const unsigned calls = joined.Calls(); calls != 0 && calls != 1 && calls != 3) return std::nullopt;
+        if (const unsigned calls = joined.Calls(); calls != 0 && calls != 1 && calls != 3)
+            return std::nullopt;
         if (!AssignSlots(joined)) return std::nullopt;
         return joined;
     }
@@ -423,7 +428,7 @@ private:
         Instruction instruction = Step(forms.push);
         for (int i = 0; i < tree.Leaves(); ++i) {
             instruction.frameSlots[i] = tree.slots[i];
-            instruction.frameSlots[4 + i] = tree.leaves[i].function < 0 ? 0 : LeafFunctionCode(tree.leaves[i].function);
+            instruction.frameSlots[4 + i] = LeafFunctionCode(tree.leaves[i].function);
         }
         Emit(instruction);
         m_lastTree = forms;
@@ -466,11 +471,13 @@ private:
                 (a.leaves[0].source != Source::kConstant || a.leaves[1].source != Source::kConstant)) {
                 const double constant =
                     a.leaves[0].source == Source::kConstant ? a.leaves[0].constant : a.leaves[1].constant;
-                Emit(Step(LeafIntoTopHandler(index, a.ops[0], a.leaves[0].source, a.leaves[1].source), constant));
+                Emit(Step(LeafIntoTopHandler(index, a.ops[0], a.leaves[0].source, a.leaves[1].source),
+                          constant));
                 return;
             }
             if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
-                const auto& table = a.shape == TreeShape::kPairThenLeaf ? kPairThenLeafIntoTop : kLeafThenPairIntoTop;
+                const auto& table =
+                    a.shape == TreeShape::kPairThenLeaf ? kPairThenLeafIntoTop : kLeafThenPairIntoTop;
                 Instruction instruction = Step(table[outer | a.OpsCode()]);
                 for (int i = 0; i < 3; ++i) instruction.frameSlots[i] = a.slots[i];
                 Emit(instruction);

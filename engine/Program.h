@@ -14,7 +14,7 @@ namespace program {
 inline constexpr std::size_t kFrameConstants = 14;
 
 /// How EvaluateExpression runs a program.
-using Entry = bool (*)(const JExpress& express, double& value, double x, double y);
+using Entry = JExpress::Entry;
 
 /// A lowered program: its steps, the constants its tree steps read from the frame, the deepest
 /// stack it reaches, and an entry of its own when the whole program is one fused step.

@@ -188,7 +188,6 @@ inline bool Sa(double c, double& r) {
     return true;
 }
 
-
 }  // namespace steps
 
 /// What a run keeps in memory besides its value stack: the values tree steps read their leaves
@@ -309,38 +308,47 @@ inline bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); 
 
 using BinaryFunction = bool (*)(double b, double a, double& result);
 
+// The four arithmetic words: their checked functions under the full rules, and the bare operation.
+enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide, kNone };
+
+template <Arithmetic O>
+inline constexpr BinaryFunction kFullRules = O == Arithmetic::kAdd        ? Add
+                                             : O == Arithmetic::kSubtract ? Subtract
+                                             : O == Arithmetic::kMultiply ? Multiply
+                                                                          : Divide;
+
+template <Arithmetic O>
+inline double Apply(double b, double a) {
+    if constexpr (O == Arithmetic::kAdd) return b + a;
+    if constexpr (O == Arithmetic::kSubtract) return b - a;
+    if constexpr (O == Arithmetic::kMultiply) return b * a;
+    return b / a;
+}
+
+// Which arithmetic word a checked function is, told by specialisation: comparing the addresses
+// of inline functions is not a constant expression everywhere.
+template <BinaryFunction F>
+inline constexpr Arithmetic kArithmeticOf = Arithmetic::kNone;
+template <>
+inline constexpr Arithmetic kArithmeticOf<Add> = Arithmetic::kAdd;
+template <>
+inline constexpr Arithmetic kArithmeticOf<Subtract> = Arithmetic::kSubtract;
+template <>
+inline constexpr Arithmetic kArithmeticOf<Multiply> = Arithmetic::kMultiply;
+template <>
+inline constexpr Arithmetic kArithmeticOf<Divide> = Arithmetic::kDivide;
+
 // b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
 // The four arithmetic words have a fast path without calls, so their steps need no stack frame:
 // a finite result is final (a finite quotient had a divisor neither zero nor NaN). Anything else
 // goes on to the full rules in a separate step.
-// Which arithmetic word a checked function is, told by specialisation: comparing the addresses
-// of inline functions is not a constant expression everywhere.
-enum class Word { kOther, kAdd, kSubtract, kMultiply, kDivide };
 template <BinaryFunction F>
-inline constexpr Word kWordOf = Word::kOther;
-template <>
-inline constexpr Word kWordOf<Add> = Word::kAdd;
-template <>
-inline constexpr Word kWordOf<Subtract> = Word::kSubtract;
-template <>
-inline constexpr Word kWordOf<Multiply> = Word::kMultiply;
-template <>
-inline constexpr Word kWordOf<Divide> = Word::kDivide;
-
-template <BinaryFunction F>
-inline constexpr bool kHasFastPath = kWordOf<F> != Word::kOther;
+inline constexpr bool kHasFastPath = kArithmeticOf<F> != Arithmetic::kNone;
 
 template <BinaryFunction F>
 inline bool TryFast(double b, double a, double& r) {
-    if constexpr (kWordOf<F> == Word::kAdd) {
-        r = b + a;
-    } else if constexpr (kWordOf<F> == Word::kSubtract) {
-        r = b - a;
-    } else if constexpr (kWordOf<F> == Word::kMultiply) {
-        r = b * a;
-    } else {
-        r = b / a;  // a zero or NaN divisor gives no finite quotient
-    }
+    static_assert(kHasFastPath<F>);
+    r = Apply<kArithmeticOf<F>>(b, a);
     return std::isfinite(r);
 }
 
@@ -441,22 +449,6 @@ StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
 // leaves are numbered in the order the text gives them; the step's first four slots say where each
 // is. In a tree with calls a leaf may be a function of x or y that cannot fail: slots 4 to 7 hold
 // each leaf's function code (0 for none).
-enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide };
-
-template <Arithmetic O>
-inline constexpr BinaryFunction kFullRules = O == Arithmetic::kAdd        ? Add
-                                             : O == Arithmetic::kSubtract ? Subtract
-                                             : O == Arithmetic::kMultiply ? Multiply
-                                                                          : Divide;
-
-template <Arithmetic O>
-inline double Apply(double b, double a) {
-    if constexpr (O == Arithmetic::kAdd) return b + a;
-    if constexpr (O == Arithmetic::kSubtract) return b - a;
-    if constexpr (O == Arithmetic::kMultiply) return b * a;
-    return b / a;
-}
-
 inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 
 // The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
@@ -466,8 +458,11 @@ using LeafFunction = double (*)(double);
 inline constexpr int kLeafFunctionCount = 7;
 inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
     nullptr, Sine, Cosine, Tangent, ::exp, AbsValue, NegateValue};  // the library's exp itself: one call less
-inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {
-    nullptr, Sine, Cosine, Tangent, ExpValue, AbsValue, NegateValue};
+inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {nullptr,  Sine,     Cosine,     Tangent,
+                                                                    ExpValue, AbsValue, NegateValue};
+// The words of those functions, by the same code.
+inline constexpr std::int32_t kLeafFunctionWords[kLeafFunctionCount] = {-1,    opSin, opCos,   opTan,
+                                                                        opExp, opAbs, opNegate};
 
 // What a tree step reads: its frame and its own slots, and x and y as they came in registers.
 struct TreeInput {
@@ -540,7 +535,7 @@ struct Tree<Node<O, B, A>> {
 };
 
 template <Arithmetic O1>
-using Pair = Node<O1, Leaf<0>, Leaf<1>>;                             // a o1 b
+using Pair = Node<O1, Leaf<0>, Leaf<1>>;  // a o1 b
 template <Arithmetic O1, Arithmetic O2>
 using PairThenLeaf = Node<O2, Node<O1, Leaf<0>, Leaf<1>>, Leaf<2>>;  // (a o1 b) o2 c
 template <Arithmetic O1, Arithmetic O2>
@@ -550,7 +545,8 @@ using PairOfPairs = Node<O3, Node<O1, Leaf<0>, Leaf<1>>, Node<O2, Leaf<2>, Leaf<
 template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
 using PairThenLeaves = Node<O3, PairThenLeaf<O1, O2>, Leaf<3>>;  // ((a o1 b) o2 c) o3 d
 template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
-using LeavesThenPair = Node<O3, Leaf<0>, Node<O2, Leaf<1>, Node<O1, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
+using LeavesThenPair =
+    Node<O3, Leaf<0>, Node<O2, Leaf<1>, Node<O1, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
 
 // A tree with calls uses the quiet functions in its fast path and the reporting ones under the full
 // rules. Calls are taken in the first leaf, or the first two: a formula that begins with functions
@@ -621,14 +617,14 @@ StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
 
 }  // namespace steps
 
-// A program that is one tree step: its value straight from x and y, without a step call. Where
-// the fast path does not hold, the program runs step by step under the full rules.
 inline void ProgramRun::FillFrame(EvaluationFrame& frame, const JExpress& express, double x, double y) {
     frame.values[0] = x;
     frame.values[1] = y;
     steps::CopyConstants(frame.values + 2, express.m_frameConstants.data(), express.m_frameConstants.size());
 }
 
+// A program that is one tree step: its value straight from x and y, without a step call. Where
+// the fast path does not hold, the program runs step by step under the full rules.
 template <class T, unsigned kCalls>
 bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
     EvaluationFrame frame;

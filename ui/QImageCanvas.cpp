@@ -33,10 +33,10 @@ QImageCanvas::QImageCanvas(int width, int height)
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
-void QImageCanvas::EnsureImage() {
-    if (!m_image.isNull()) return;
+void QImageCanvas::MakeImage() {
     m_image = QImage(m_width, m_height, QImage::Format_RGB32);
     m_image.fill(Qt::white);
+    m_imageMade = true;
     if (!m_firstDrawing) return;
     // Made by whatever call came first: that call's pen, brush and position stay as they were.
     const TColor pen = m_penColor, brush = m_brushColor;

@@ -22,10 +22,14 @@ public:
     /// A drawing made when the image is first made (through this canvas). Call before first use.
     void SetFirstDrawing(std::function<void()> draw) { m_firstDrawing = std::move(draw); }
     /// Makes the image now if it is not made yet. A plot job draws from its own thread: the
-    /// window's thread makes the image before it starts one.
-    void EnsureImage();
+    /// window's thread makes the image before it starts one. Every drawing call asks, the plot's
+    /// per-sample LineTo included, so the question is one inline test.
+    void EnsureImage() {
+        if (!m_imageMade) [[unlikely]]
+            MakeImage();
+    }
     /// Whether the image has been made.
-    bool ImageMade() const { return !m_image.isNull(); }
+    bool ImageMade() const { return m_imageMade; }
 
     /// The size never changes; a plot job reads it from its own thread.
     int Width() const override { return m_width; }
@@ -58,7 +62,10 @@ private:
 
     const int m_width;
     const int m_height;
+    void MakeImage();
+
     QImage m_image;
+    bool m_imageMade = false;
     std::function<void()> m_firstDrawing;
     QFont m_font;
     TColor m_penColor = kBlack;

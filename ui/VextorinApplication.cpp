@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "ui/Accessibility.h"
-#include "ui/Fonts.h"
 #include "ui/Boxes.h"
+#include "ui/Fonts.h"
 
 namespace {
 
