@@ -87,18 +87,20 @@ constexpr std::array<JExpress::Entry, sizeof...(K)> ProgramRun::InlineEntries(st
     return {Inline<K, kLong>...};
 }
 
-void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered) {
+JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
     constexpr auto kCounts = std::make_index_sequence<program::kFrameConstants + 1>();
     static constexpr auto kShort = InlineEntries<false>(kCounts), kLong = InlineEntries<true>(kCounts);
     const bool isLong = std::any_of(lowered.code.begin(), lowered.code.end(),
                                     [](const Instruction& step) { return step.handler == steps::Checkpoint; });
     // One slot more than the deepest stack, for the empty slot below the first value.
-    if (lowered.maxDepth >= kInlineStack)
-        destination.m_entry = OnHeap;
-    else if (lowered.whole)
-        destination.m_entry = lowered.whole;
-    else
-        destination.m_entry = (isLong ? kLong : kShort).at(lowered.frameConstants.size());
+    if (lowered.maxDepth >= kInlineStack) return OnHeap;
+    if (lowered.whole) return lowered.whole;
+    return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
+}
+
+void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, native::Code&& native) {
+    destination.m_entry = native.entry ? native.entry : EntryOf(lowered);
+    destination.m_nativeCode = std::move(native.owner);
     destination.m_program = std::move(lowered.code);
     destination.m_frameConstants = std::move(lowered.frameConstants);
     destination.m_maxDepth = lowered.maxDepth;

@@ -18,6 +18,7 @@ void CompileExpression(JExpress& destination, std::string text) {
     // Build everything aside first so that a failure leaves the destination as it was.
     program::Lowered lowered;
     program::Lower(converter.Elements, lowered);
+    native::Code native = native::Compile(converter.Elements, ProgramRun::EntryOf(lowered));
     destination.m_elements = std::move(converter.Elements);
-    ProgramRun::Install(destination, std::move(lowered));
+    ProgramRun::Install(destination, std::move(lowered), std::move(native));
 }

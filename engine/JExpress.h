@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,7 @@ private:
     std::vector<double> m_frameConstants;  // copied into each run's frame after x and y
     std::size_t m_maxDepth = 0;
     Entry m_entry = NotCompiled;
+    std::shared_ptr<const void> m_nativeCode;  // the machine code m_entry may point into, shared by copies
 };
 
 /// Compiles text into destination, replacing its content. Throws NumberConversionError for a

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/JExpress.h"
+#include "engine/NativeCode.h"
 
 namespace program {
 
@@ -34,7 +35,10 @@ void Lower(const std::vector<JElem>& postfix, Lowered& lowered);
 
 /// Installs a lowered program in an expression, with the entry that runs it.
 struct ProgramRun {
-    static void Install(JExpress& destination, program::Lowered&& lowered);
+    /// The evaluator's entry for a lowered program.
+    static JExpress::Entry EntryOf(const program::Lowered& lowered);
+    /// Installs the program, to be run by its native code where there is some.
+    static void Install(JExpress& destination, program::Lowered&& lowered, native::Code&& native);
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
     template <class T, unsigned kCalls>

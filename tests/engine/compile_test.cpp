@@ -1,6 +1,8 @@
 // Postfix conversion: the order of the elements that CompileExpression produces.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support.h"
 
 TEST(Compile, PostfixOrder) {
@@ -59,13 +61,15 @@ TEST(Compile, ConversionErrorLeavesTheDestinationAsItWas) {
 }
 
 TEST(Compile, RecompilingReplacesAndCopiesAreIndependent) {
-    JExpress first;
-    CompileExpression(first, "x+1");
-    JExpress copy = first;
-    CompileExpression(first, "x*10");
+    std::optional<JExpress> first(std::in_place);
+    CompileExpression(*first, "x+1");
+    JExpress copy = *first;
+    CompileExpression(*first, "x*10");
     double value = 0;
-    ASSERT_TRUE(EvaluateExpression(first, value, 2, 0));
+    ASSERT_TRUE(EvaluateExpression(*first, value, 2, 0));
     EXPECT_EQ(value, 20);
+    // The copy runs what it was given, after the original has been recompiled and is gone.
+    first.reset();
     ASSERT_TRUE(EvaluateExpression(copy, value, 2, 0));
     EXPECT_EQ(value, 3);
     EXPECT_EQ(Describe(copy.Elements()), "x 1 +");

@@ -276,6 +276,17 @@ public:
         return Expression(depth - 1) + Pick(kOtherWords) + Expression(depth - 1);
     }
 
+    // Nested to the right, levels deep: at each level a leaf (now and then under a function) and
+    // an arithmetic word before the rest in brackets, now and then under a function. Each level
+    // leaves a value waiting, so the stack grows a value a level, and functions are applied with
+    // values waiting below them.
+    std::string Nested(int levels) {
+        if (levels <= 0) return Leaf();
+        const std::string left = m_random() % 3 == 0 ? Pick(kFunctions) + "(" + Leaf() + ")" : Leaf();
+        const std::string function = m_random() % 3 == 0 ? Pick(kFunctions) : "";
+        return left + Pick(kArithmetic) + function + "(" + Nested(levels - 1) + ")";
+    }
+
 private:
     static constexpr const char* kArithmetic[] = {"+", "-", "*", "/"};
     static constexpr const char* kFunctions[] = {"sin", "cos", "tan", "exp", "abs", "~", "sqrt", "ln", "SinH"};
@@ -318,6 +329,16 @@ TEST(Differential, CompiledEvaluatorAgreesOnWellFormedTexts) {
     Comparison comparison;
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) comparison.Check(grammar.Expression(1 + round % 6));
+    EXPECT_GT(comparison.programs, rounds / 2);
+    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
+}
+
+TEST(Differential, CompiledEvaluatorAgreesOnDeepTexts) {
+    TextGrammar grammar(20261216);
+    Comparison comparison;
+    const int rounds = Rounds();
+    // From 8 to 17 levels: a stack from 9 to 18 values deep.
+    for (int round = 0; round < rounds; ++round) comparison.Check(grammar.Nested(8 + round % 10));
     EXPECT_GT(comparison.programs, rounds / 2);
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
 }

@@ -1,0 +1,456 @@
+// The machine code routine of a postfix list, for x86-64 under the System V calling convention.
+//
+// The value stack lives in registers: the value at stack position i in xmm(2 + i), xmm15 is
+// scratch. Without calls, x and y stay in xmm0 and xmm1 where the caller passed them, and the
+// routine needs no stack frame. A routine with calls (sin, cos, tan, exp) keeps x, y and its two
+// pointer arguments in a frame of its own, and stores the values below a call's argument there
+// before the call (every xmm register belongs to the callee).
+//
+// Why the fast path is exact: the code applies the same operations to the same operands as the
+// evaluator, and checks only that the root, every divisor and every argument of exp are finite.
+// +, -, *, sqrt, abs, negation, sin, cos and tan give a finite value only of finite operands;
+// a NaN never turns finite; an infinity turns finite only as a divisor (into a zero quotient) or
+// as the argument of exp (exp(-inf) = 0). So when the checks pass, every value on the way was
+// finite: no operation overflowed, divided by zero, compared a NaN or reported a range error, and
+// the full rules would give the same value. Anything else runs the whole program again under the
+// full rules.
+#include "engine/NativeCode.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "engine/Steps.h"
+
+#if defined(__x86_64__) && defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define VEXTORIN_NATIVE_CODE 1
+#endif
+
+namespace native {
+
+#ifdef VEXTORIN_NATIVE_CODE
+namespace {
+
+// Longer lists stay with the step-by-step evaluator: their code would take more memory than it
+// saves time for.
+constexpr std::size_t kMostElements = 4096;
+// xmm2 to xmm14 hold the value stack.
+constexpr std::size_t kStackRegisters = 13;
+constexpr int kScratch = 15;
+
+enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kSin, kCos, kTan, kExp, kOther };
+
+Word WordOf(std::int32_t index) {
+    switch (index) {
+        case opAdd: return Word::kAdd;
+        case opSubtract: return Word::kSubtract;
+        case opMultiply: return Word::kMultiply;
+        case opDivide: return Word::kDivide;
+        case opNegate: return Word::kNegate;
+        case opAbs: return Word::kAbs;
+        case opSqrt: return Word::kSqrt;
+        case opSin: return Word::kSin;
+        case opCos: return Word::kCos;
+        case opTan: return Word::kTan;
+        case opExp: return Word::kExp;
+        default: return Word::kOther;
+    }
+}
+
+bool IsCall(Word word) {
+    return word == Word::kSin || word == Word::kCos || word == Word::kTan || word == Word::kExp;
+}
+
+// The maths library's functions, called straight: the routine itself gives sin, cos and tan their
+// NaN past 2^53 (by falling back).
+std::uint64_t AddressOf(Word word) {
+    using Function = double (*)(double);
+    const Function function = word == Word::kSin   ? Function{::sin}
+                              : word == Word::kCos ? Function{::cos}
+                              : word == Word::kTan ? Function{::tan}
+                                                   : Function{::exp};
+    return reinterpret_cast<std::uint64_t>(function);
+}
+
+// The frame of a routine with calls, from the stack pointer up.
+constexpr std::int32_t kXSlot = 0, kYSlot = 8, kExpressSlot = 16, kValueSlot = 24, kSpillSlots = 32;
+// Leaves the stack pointer 16-byte aligned at each call: the caller's call pushed 8 bytes.
+constexpr std::int32_t kFrameBytes = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters);
+static_assert(kFrameBytes % 16 == 8);
+
+// The pool after the code: the two masks (16-byte aligned for the packed operations), then the
+// constants.
+constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
+
+// Where an SSE instruction finds its second operand.
+struct Operand {
+    enum Kind { kRegister, kFrame, kPool, kValue } kind;
+    std::int32_t index;  // the register; the byte offset in the frame or the pool; unused for kValue
+};
+Operand Register(int index) { return {Operand::kRegister, index}; }
+Operand Frame(std::int32_t offset) { return {Operand::kFrame, offset}; }
+Operand Pool(std::int32_t offset) { return {Operand::kPool, offset}; }
+
+// The instructions the routines need, encoded.
+class Assembler {
+public:
+    // clang-format off
+    enum : std::uint8_t {
+        kScalar = 0xF2, kPacked = 0x66,                               // prefixes
+        kLoad = 0x10, kStore = 0x11, kMove = 0x28, kSqrt = 0x51,      // movsd, movsd, movapd, sqrtsd
+        kAnd = 0x54, kXor = 0x57, kAdd = 0x58, kMul = 0x59, kSub = 0x5C, kDiv = 0x5E,
+        kCompare = 0x2E,                                              // ucomisd
+    };
+    enum : int { kRsi = 6, kRdi = 7 };
+    // clang-format on
+
+    // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
+    void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
+        Byte(prefix);
+        const int rexB = rm.kind == Operand::kRegister ? rm.index >> 3 : 0;
+        if (const int rex = ((reg >> 3) << 2) | rexB; rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
+        Byte(0x0F);
+        Byte(opcode);
+        ModRm(reg, rm);
+    }
+    // to = from, whether from is a register or in memory.
+    void Copy(int to, Operand from) {
+        if (from.kind == Operand::kRegister)
+            Sse(kPacked, kMove, to, from);
+        else
+            Sse(kScalar, kLoad, to, from);
+    }
+    void StoreScalar(Operand to, int from) { Sse(kScalar, kStore, from, to); }
+
+    // mov [rsp + offset], r64 and mov r64, [rsp + offset]
+    void StorePointer(std::int32_t offset, int gpr) { Pointer(0x89, gpr, offset); }
+    void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
+    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(0xEC, bytes); }
+    void AddToStackPointer(std::int32_t bytes) { StackPointer(0xC4, bytes); }
+    // Where the code will lie, once known: then a call or jump within 2 GiB is direct.
+    explicit Assembler(std::uint64_t base) : m_base(base) {}
+    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 0xD0); }
+    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 0xE0); }
+    void ReturnTrue() {
+        Byte(0xB8);  // mov eax, 1
+        Int32(1);
+        Byte(0xC3);
+    }
+    // A conditional jump to the fallback, placed later. After ucomisd: parity set for a NaN,
+    // carry clear for above or equal.
+    enum Condition : std::uint8_t { kAboveOrEqual = 0x83, kParity = 0x8A };
+    void JumpToFallbackIf(Condition condition) {
+        Byte(0x0F);
+        Byte(condition);
+        m_fallbackJumps.push_back(m_code.size());
+        Int32(0);
+    }
+    void PlaceFallback() {
+        for (const std::size_t at : m_fallbackJumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
+    }
+
+    // The constant's offset in the pool; equal constants share one.
+    std::int32_t Constant(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (std::size_t i = 4; i < m_pool.size(); ++i)
+            if (m_pool[i] == bits) return static_cast<std::int32_t>(8 * i);
+        m_pool.push_back(bits);
+        return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
+    }
+
+    // The code followed by its pool, with every reference into the pool resolved.
+    std::vector<std::uint8_t> Finish() {
+        while (m_code.size() % 16 != 0) Byte(0xCC);
+        const std::size_t pool = m_code.size();
+        for (const auto& [at, offset] : m_poolReferences) Patch(at, static_cast<std::int64_t>(pool) + offset);
+        m_code.resize(pool + 8 * m_pool.size());
+        std::memcpy(m_code.data() + pool, m_pool.data(), 8 * m_pool.size());
+        return std::move(m_code);
+    }
+
+private:
+    void Byte(std::uint8_t b) { m_code.push_back(b); }
+    void Int32(std::int32_t v) {
+        for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    }
+    // A 32-bit displacement at `at`, relative to the end of the instruction it ends.
+    void Patch(std::size_t at, std::int64_t target) {
+        const auto displacement = static_cast<std::int32_t>(target - static_cast<std::int64_t>(at + 4));
+        for (int i = 0; i < 4; ++i)
+            m_code[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(displacement) >> (8 * i));
+    }
+    void ModRm(int reg, Operand rm) {
+        const int r = (reg & 7) << 3;
+        switch (rm.kind) {
+            case Operand::kRegister: Byte(static_cast<std::uint8_t>(0xC0 | r | (rm.index & 7))); break;
+            case Operand::kFrame:  // [rsp + disp32]
+                Byte(static_cast<std::uint8_t>(0x84 | r));
+                Byte(0x24);
+                Int32(rm.index);
+                break;
+            case Operand::kPool:  // [rip + disp32]
+                Byte(static_cast<std::uint8_t>(0x05 | r));
+                m_poolReferences.push_back({m_code.size(), rm.index});
+                Int32(0);
+                break;
+            case Operand::kValue: Byte(static_cast<std::uint8_t>(r | kRsi)); break;  // [rsi]
+        }
+    }
+    void Pointer(std::uint8_t opcode, int gpr, std::int32_t offset) {
+        Byte(0x48);
+        Byte(opcode);
+        ModRm(gpr, Frame(offset));
+    }
+    void StackPointer(std::uint8_t modrm, std::int32_t bytes) {
+        Byte(0x48);
+        Byte(0x81);
+        Byte(modrm);
+        Int32(bytes);
+    }
+    // call or jmp rel32 where the target is in reach; else mov rax, imm64, then call rax or jmp rax.
+    void Branch(std::uint64_t address, std::uint8_t direct, std::uint8_t modrm) {
+        if (m_base != 0) {
+            const auto next = static_cast<std::int64_t>(m_base + m_code.size() + 5);
+            const std::int64_t displacement = static_cast<std::int64_t>(address) - next;
+            if (displacement == static_cast<std::int32_t>(displacement)) {
+                Byte(direct);
+                Int32(static_cast<std::int32_t>(displacement));
+                return;
+            }
+        }
+        Byte(0x48);
+        Byte(0xB8);
+        for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(address >> (8 * i)));
+        Byte(0xFF);
+        Byte(modrm);
+    }
+
+    struct PoolReference {
+        std::size_t at;
+        std::int32_t offset;
+    };
+    std::uint64_t m_base;
+    std::vector<std::uint8_t> m_code;
+    std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
+                                      0x8000'0000'0000'0000};
+    std::vector<PoolReference> m_poolReferences;
+    std::vector<std::size_t> m_fallbackJumps;
+};
+
+// Turns a postfix list into a routine, position by position of the value stack.
+class Generator {
+public:
+    // Null when the list has a word the routine does not cover, a constant that is not finite, too
+    // deep a stack or a malformed order.
+    // base: where the code will lie, or 0 when not yet known.
+    static std::optional<std::vector<std::uint8_t>> Generate(const std::vector<JElem>& postfix,
+                                                             JExpress::Entry fallback, std::uint64_t base) {
+        Generator generator(base);
+        if (!generator.Check(postfix)) return std::nullopt;
+        generator.Emit(postfix, fallback);
+        return generator.m_assembler.Finish();
+    }
+
+private:
+    explicit Generator(std::uint64_t base) : m_assembler(base) {}
+
+    // Where the value at a stack position is now: its register, or still where a leaf reads it,
+    // or (below a call) in its frame slot.
+    struct Value {
+        enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
+        std::int32_t constant = 0;  // pool offset of a constant
+    };
+
+    bool Check(const std::vector<JElem>& postfix) {
+        if (postfix.size() > kMostElements) return false;
+        std::size_t depth = 0;
+        for (const JElem& element : postfix) {
+            if (element.Kind == ekNumber && !std::isfinite(element.Value)) return false;
+            if (element.Kind == ekOperator) {
+                const Word word = WordOf(element.Index);
+                if (word == Word::kOther) return false;
+                m_hasCalls = m_hasCalls || IsCall(word);
+                const std::size_t arity = word <= Word::kDivide ? 2 : 1;
+                if (depth < arity) return false;
+                depth -= arity - 1;
+            } else if (++depth > kStackRegisters) {
+                return false;
+            }
+        }
+        return depth == 1;
+    }
+
+    void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
+        Assembler& a = m_assembler;
+        if (m_hasCalls) {
+            a.SubtractFromStackPointer(kFrameBytes);
+            a.StoreScalar(Frame(kXSlot), 0);
+            a.StoreScalar(Frame(kYSlot), 1);
+            a.StorePointer(kExpressSlot, Assembler::kRdi);
+            a.StorePointer(kValueSlot, Assembler::kRsi);
+        }
+        for (const JElem& element : postfix) {
+            if (element.Kind == ekNumber)
+                m_stack.push_back({Value::kConstant, a.Constant(element.Value)});
+            else if (element.Kind == ekVariable)
+                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY});
+            else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
+                Binary(word);
+            else
+                Unary(word);
+        }
+        // The root, when finite, is the value.
+        const int root = InRegister(0);
+        CheckFinite(Register(root));
+        if (m_hasCalls) a.LoadPointer(Assembler::kRsi, kValueSlot);
+        a.StoreScalar({Operand::kValue, 0}, root);
+        if (m_hasCalls) a.AddToStackPointer(kFrameBytes);
+        a.ReturnTrue();
+
+        // Anything else: the evaluator's own entry, with the arguments as they came.
+        a.PlaceFallback();
+        if (m_hasCalls) {
+            a.Copy(0, Frame(kXSlot));
+            a.Copy(1, Frame(kYSlot));
+            a.LoadPointer(Assembler::kRdi, kExpressSlot);
+            a.LoadPointer(Assembler::kRsi, kValueSlot);
+            a.AddToStackPointer(kFrameBytes);
+        }
+        a.JumpToAddress(reinterpret_cast<std::uint64_t>(fallback));
+    }
+
+    static int RegisterAt(std::size_t position) { return 2 + static_cast<int>(position); }
+
+    // Where an instruction reads the value at a position, wherever it is.
+    Operand Source(std::size_t position) const {
+        const Value& value = m_stack[position];
+        switch (value.kind) {
+            case Value::kX: return m_hasCalls ? Frame(kXSlot) : Register(0);
+            case Value::kY: return m_hasCalls ? Frame(kYSlot) : Register(1);
+            case Value::kConstant: return Pool(value.constant);
+            case Value::kSpilled: return Frame(SpillSlot(position));
+            default: return Register(RegisterAt(position));
+        }
+    }
+    static std::int32_t SpillSlot(std::size_t position) {
+        return kSpillSlots + 8 * static_cast<std::int32_t>(position);
+    }
+
+    // The value at a position, brought into its register.
+    int InRegister(std::size_t position) {
+        const int reg = RegisterAt(position);
+        if (m_stack[position].kind != Value::kInRegister) {
+            m_assembler.Copy(reg, Source(position));
+            m_stack[position].kind = Value::kInRegister;
+        }
+        return reg;
+    }
+
+    // Falls back unless the value is finite: v - v is NaN exactly for an infinity or a NaN.
+    void CheckFinite(Operand value) {
+        m_assembler.Copy(kScratch, value);
+        m_assembler.Sse(Assembler::kScalar, Assembler::kSub, kScratch, Register(kScratch));
+        m_assembler.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Register(kScratch));
+        m_assembler.JumpToFallbackIf(Assembler::kParity);
+    }
+    // Constants are finite (checked before): only the values computed or passed in need a check.
+    void CheckFiniteAt(std::size_t position) {
+        if (m_stack[position].kind != Value::kConstant) CheckFinite(Source(position));
+    }
+
+    void Binary(Word word) {
+        const std::size_t right = m_stack.size() - 1, left = right - 1;
+        static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
+                                                    Assembler::kDiv};
+        if (word == Word::kDivide) CheckFiniteAt(right);
+        const int reg = InRegister(left);
+        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word)], reg, Source(right));
+        m_stack.pop_back();
+    }
+
+    void Unary(Word word) {
+        Assembler& a = m_assembler;
+        const std::size_t top = m_stack.size() - 1;
+        const int reg = RegisterAt(top);
+        switch (word) {
+            case Word::kNegate: a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask)); return;
+            case Word::kAbs: a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask)); return;
+            case Word::kSqrt: a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top)); break;
+            default: {
+                if (word == Word::kExp) CheckFiniteAt(top);
+                for (std::size_t below = 0; below < top; ++below) {
+                    if (m_stack[below].kind != Value::kInRegister) continue;
+                    a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
+                    m_stack[below].kind = Value::kSpilled;
+                }
+                a.Copy(0, Source(top));
+                if (word != Word::kExp) {
+                    // sin, cos and tan of 2^53 or more, or of an infinity, are NaN: fall back.
+                    a.Copy(kScratch, Register(0));
+                    a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
+                    a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kTwoPow53)));
+                    a.JumpToFallbackIf(Assembler::kAboveOrEqual);
+                }
+                a.CallAddress(AddressOf(word));
+                a.Copy(reg, Register(0));
+            }
+        }
+        m_stack[top].kind = Value::kInRegister;
+    }
+
+    Assembler m_assembler;
+    std::vector<Value> m_stack;
+    bool m_hasCalls = false;
+};
+
+// Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
+// to tell a fault of the routines from one of the evaluator).
+bool Disabled() {
+    static const bool disabled = std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
+    return disabled;
+}
+
+}  // namespace
+
+Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
+    if (Disabled()) return {};
+    // A first pass gives the size (its calls all take the long form); a second writes the code for
+    // where it lies. New mappings go just below the libraries, in reach of the maths library's
+    // functions, which are then called straight.
+    const std::optional<std::vector<std::uint8_t>> sized = Generator::Generate(postfix, fallback, 0);
+    if (!sized) return {};
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size = (sized->size() + page - 1) / page * page;
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return {};
+    const std::optional<std::vector<std::uint8_t>> code =
+        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(memory));
+    if (!code || code->size() > size) {
+        munmap(memory, size);
+        return {};
+    }
+    // Written while writable, then made executable and never writable again.
+    std::memcpy(memory, code->data(), code->size());
+    if (mprotect(memory, size, PROT_READ | PROT_EXEC) != 0) {
+        munmap(memory, size);
+        return {};  // a system that allows no such code: the evaluator serves
+    }
+    Code result;
+    result.owner = std::shared_ptr<const void>(memory, [size](const void* p) { munmap(const_cast<void*>(p), size); });
+    result.entry = std::bit_cast<JExpress::Entry>(memory);
+    return result;
+}
+
+#else
+
+Code Compile(const std::vector<JElem>&, JExpress::Entry) { return {}; }
+
+#endif
+
+}  // namespace native

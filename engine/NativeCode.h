@@ -1,0 +1,27 @@
+// Machine code for the common case of a program: on x86-64 Linux, a postfix list of the four
+// arithmetic words, sqrt, abs, negation, sin, cos, tan and exp over x, y and constants becomes
+// one routine that computes the value without a check per operation, as the tree steps do.
+// Internal to the engine.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/JExpress.h"
+
+namespace native {
+
+/// A routine with the signature of an entry, and what keeps its code mapped (null when none was
+/// made: the list has another word, is too deep or too long, or the machine has no such code).
+struct Code {
+    JExpress::Entry entry = nullptr;
+    std::shared_ptr<const void> owner;
+};
+
+/// The routine for a postfix list. Where every value it computes is finite (and so no operation
+/// could have failed, raised an error or reported a range error), it stores the value and returns
+/// true; otherwise it jumps to fallback with its own arguments, so that the evaluator runs the
+/// program under the full rules from the start. Nothing it computed has had an effect.
+Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback);
+
+}  // namespace native
