@@ -88,6 +88,12 @@ static_assert(kFrameBytes % 16 == 8);
 // constants.
 constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
 
+// A routine's bytes: its code, then from codeBytes on its pool.
+struct Routine {
+    std::vector<std::uint8_t> bytes;
+    std::size_t codeBytes;
+};
+
 // Where an SSE instruction finds its second operand.
 struct Operand {
     enum Kind { kRegister, kFrame, kPool, kValue } kind;
@@ -164,14 +170,15 @@ public:
         return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
     }
 
-    // The code followed by its pool, with every reference into the pool resolved.
-    std::vector<std::uint8_t> Finish() {
-        while (m_code.size() % 16 != 0) Byte(0xCC);
+    // The code, filled up to whole pages, then the pool on pages of its own (the constants of the
+    // text are data: they never lie in executable memory), with every reference resolved.
+    Routine Finish(std::size_t page) {
+        while (m_code.size() % page != 0) Byte(0xCC);
         const std::size_t pool = m_code.size();
         for (const auto& [at, offset] : m_poolReferences) Patch(at, static_cast<std::int64_t>(pool) + offset);
         m_code.resize(pool + 8 * m_pool.size());
         std::memcpy(m_code.data() + pool, m_pool.data(), 8 * m_pool.size());
-        return std::move(m_code);
+        return {std::move(m_code), pool};
     }
 
 private:
@@ -249,12 +256,12 @@ public:
     // Null when the list has a word the routine does not cover, a constant that is not finite, too
     // deep a stack or a malformed order.
     // base: where the code will lie, or 0 when not yet known.
-    static std::optional<std::vector<std::uint8_t>> Generate(const std::vector<JElem>& postfix,
-                                                             JExpress::Entry fallback, std::uint64_t base) {
+    static std::optional<Routine> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
+                                           std::uint64_t base, std::size_t page) {
         Generator generator(base);
         if (!generator.Check(postfix)) return std::nullopt;
         generator.Emit(postfix, fallback);
-        return generator.m_assembler.Finish();
+        return generator.m_assembler.Finish(page);
     }
 
 private:
@@ -281,6 +288,8 @@ private:
                 depth -= arity - 1;
             } else if (++depth > kStackRegisters) {
                 return false;
+            } else if (element.Kind == ekVariable) {
+                m_reads[element.Index == 0 ? 0 : 1] = true;
             }
         }
         return depth == 1;
@@ -290,8 +299,9 @@ private:
         Assembler& a = m_assembler;
         if (m_hasCalls) {
             a.SubtractFromStackPointer(kFrameBytes);
-            a.StoreScalar(Frame(kXSlot), 0);
-            a.StoreScalar(Frame(kYSlot), 1);
+            // A variable the list does not read is not read after the fallback either.
+            if (m_reads[0]) a.StoreScalar(Frame(kXSlot), 0);
+            if (m_reads[1]) a.StoreScalar(Frame(kYSlot), 1);
             a.StorePointer(kExpressSlot, Assembler::kRdi);
             a.StorePointer(kValueSlot, Assembler::kRsi);
         }
@@ -316,8 +326,8 @@ private:
         // Anything else: the evaluator's own entry, with the arguments as they came.
         a.PlaceFallback();
         if (m_hasCalls) {
-            a.Copy(0, Frame(kXSlot));
-            a.Copy(1, Frame(kYSlot));
+            if (m_reads[0]) a.Copy(0, Frame(kXSlot));
+            if (m_reads[1]) a.Copy(1, Frame(kYSlot));
             a.LoadPointer(Assembler::kRdi, kExpressSlot);
             a.LoadPointer(Assembler::kRsi, kValueSlot);
             a.AddToStackPointer(kFrameBytes);
@@ -407,6 +417,7 @@ private:
     Assembler m_assembler;
     std::vector<Value> m_stack;
     bool m_hasCalls = false;
+    bool m_reads[2] = {};  // x, y
 };
 
 // Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
@@ -423,21 +434,21 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     // A first pass gives the size (its calls all take the long form); a second writes the code for
     // where it lies. New mappings go just below the libraries, in reach of the maths library's
     // functions, which are then called straight.
-    const std::optional<std::vector<std::uint8_t>> sized = Generator::Generate(postfix, fallback, 0);
-    if (!sized) return {};
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t size = (sized->size() + page - 1) / page * page;
+    const std::optional<Routine> sized = Generator::Generate(postfix, fallback, 0, page);
+    if (!sized) return {};
+    const std::size_t size = (sized->bytes.size() + page - 1) / page * page;
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return {};
-    const std::optional<std::vector<std::uint8_t>> code =
-        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(memory));
-    if (!code || code->size() > size) {
-        munmap(memory, size);
-        return {};
-    }
-    // Written while writable, then made executable and never writable again.
-    std::memcpy(memory, code->data(), code->size());
-    if (mprotect(memory, size, PROT_READ | PROT_EXEC) != 0) {
+    const std::optional<Routine> routine =
+        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(memory), page);
+    // Written while writable; then the code made executable and the pool read-only, never
+    // writable again.
+    auto* const bytes = static_cast<std::uint8_t*>(memory);
+    const bool fits = routine && routine->bytes.size() <= size;
+    if (fits) std::memcpy(bytes, routine->bytes.data(), routine->bytes.size());
+    if (!fits || mprotect(bytes, routine->codeBytes, PROT_READ | PROT_EXEC) != 0 ||
+        mprotect(bytes + routine->codeBytes, size - routine->codeBytes, PROT_READ) != 0) {
         munmap(memory, size);
         return {};  // a system that allows no such code: the evaluator serves
     }
