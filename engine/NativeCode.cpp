@@ -2,18 +2,18 @@
 //
 // The value stack lives in registers: the value at stack position i in xmm(2 + i), xmm15 is
 // scratch. Without calls, x and y stay in xmm0 and xmm1 where the caller passed them, and the
-// routine needs no stack frame. A routine with calls (sin, cos, tan, exp) keeps x, y and its two
+// routine needs no stack frame. A routine that calls the maths library keeps x, y and its two
 // pointer arguments in a frame of its own, and stores the values below a call's argument there
 // before the call (every xmm register belongs to the callee).
 //
 // Why the fast path is exact: the code applies the same operations to the same operands as the
-// evaluator, and checks only that the root, every divisor and every argument of exp are finite.
-// +, -, *, sqrt, abs, negation, sin, cos and tan give a finite value only of finite operands;
-// a NaN never turns finite; an infinity turns finite only as a divisor (into a zero quotient) or
-// as the argument of exp (exp(-inf) = 0). So when the checks pass, every value on the way was
-// finite: no operation overflowed, divided by zero, compared a NaN or reported a range error, and
-// the full rules would give the same value. Anything else runs the whole program again under the
-// full rules.
+// evaluator, and checks only that the root, every divisor and the arguments of exp, tanh, arctan
+// and arccot are finite (and that those of sin, cos and tan lie below 2^53). The other words give
+// a finite value only of finite operands; a NaN never turns finite; an infinity turns finite only
+// as a divisor (into a zero quotient) or as one of those checked arguments. So when the checks
+// pass, every value on the way was finite: no operation overflowed, divided by zero, left its
+// domain, compared a NaN or reported a range error, and the full rules would give the same value.
+// Anything else runs the whole program again under the full rules.
 #include "engine/NativeCode.h"
 
 #include <bit>
@@ -44,7 +44,35 @@ constexpr std::size_t kMostElements = 4096;
 constexpr std::size_t kStackRegisters = 13;
 constexpr int kScratch = 15;
 
-enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kSin, kCos, kTan, kExp, kOther };
+enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCall, kOther };
+
+// The functions the routine calls: the maths library's, applied as the evaluator applies them.
+struct Called {
+    std::int32_t index;
+    double (*function)(double);
+    // The function turns an infinity finite (exp(-inf) = 0, tanh and atan of an infinity): its
+    // argument is checked.
+    bool checkArgument;
+    // sin, cos and tan: an argument of 2^53 or more, or an infinity, gives NaN, so falls back.
+    bool periodic;
+    // arccot: the result is kHalfPi minus the function's.
+    bool fromHalfPi;
+};
+// ln and lg of zero or less, sinh and cosh past their range: not finite, so they fall back.
+const Called kCalled[] = {
+    {opSin, ::sin, false, true, false},      {opCos, ::cos, false, true, false},
+    {opTan, ::tan, false, true, false},      {opExp, ::exp, true, false, false},
+    {opLn, ::log, false, false, false},      {opLg, ::log10, false, false, false},
+    {opSinH, ::sinh, false, false, false},   {opCosH, ::cosh, false, false, false},
+    {opTanH, ::tanh, true, false, false},    {opArcTan, ::atan, true, false, false},
+    {opArcCot, ::atan, true, false, true},
+};
+
+const Called* CalledFor(std::int32_t index) {
+    for (const Called& called : kCalled)
+        if (called.index == index) return &called;
+    return nullptr;
+}
 
 Word WordOf(std::int32_t index) {
     switch (index) {
@@ -55,27 +83,8 @@ Word WordOf(std::int32_t index) {
         case opNegate: return Word::kNegate;
         case opAbs: return Word::kAbs;
         case opSqrt: return Word::kSqrt;
-        case opSin: return Word::kSin;
-        case opCos: return Word::kCos;
-        case opTan: return Word::kTan;
-        case opExp: return Word::kExp;
-        default: return Word::kOther;
+        default: return CalledFor(index) ? Word::kCall : Word::kOther;
     }
-}
-
-bool IsCall(Word word) {
-    return word == Word::kSin || word == Word::kCos || word == Word::kTan || word == Word::kExp;
-}
-
-// The maths library's functions, called straight: the routine itself gives sin, cos and tan their
-// NaN past 2^53 (by falling back).
-std::uint64_t AddressOf(Word word) {
-    using Function = double (*)(double);
-    const Function function = word == Word::kSin   ? Function{::sin}
-                              : word == Word::kCos ? Function{::cos}
-                              : word == Word::kTan ? Function{::tan}
-                                                   : Function{::exp};
-    return reinterpret_cast<std::uint64_t>(function);
 }
 
 // The frame of a routine with calls, from the stack pointer up.
@@ -164,7 +173,7 @@ public:
     // The constant's offset in the pool; equal constants share one.
     std::int32_t Constant(double value) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
-        for (std::size_t i = 4; i < m_pool.size(); ++i)
+        for (std::size_t i = kFirstConstant / 8; i < m_pool.size(); ++i)
             if (m_pool[i] == bits) return static_cast<std::int32_t>(8 * i);
         m_pool.push_back(bits);
         return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
@@ -282,7 +291,7 @@ private:
             if (element.Kind == ekOperator) {
                 const Word word = WordOf(element.Index);
                 if (word == Word::kOther) return false;
-                m_hasCalls = m_hasCalls || IsCall(word);
+                m_hasCalls = m_hasCalls || word == Word::kCall;
                 const std::size_t arity = word <= Word::kDivide ? 2 : 1;
                 if (depth < arity) return false;
                 depth -= arity - 1;
@@ -313,7 +322,7 @@ private:
             else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
                 Binary(word);
             else
-                Unary(word);
+                Unary(word, element.Index);
         }
         // The root, when finite, is the value.
         const int root = InRegister(0);
@@ -384,7 +393,7 @@ private:
         m_stack.pop_back();
     }
 
-    void Unary(Word word) {
+    void Unary(Word word, std::int32_t index) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
@@ -393,22 +402,27 @@ private:
             case Word::kAbs: a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask)); return;
             case Word::kSqrt: a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top)); break;
             default: {
-                if (word == Word::kExp) CheckFiniteAt(top);
+                const Called& called = *CalledFor(index);
+                if (called.checkArgument) CheckFiniteAt(top);
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
                     a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
                     m_stack[below].kind = Value::kSpilled;
                 }
                 a.Copy(0, Source(top));
-                if (word != Word::kExp) {
-                    // sin, cos and tan of 2^53 or more, or of an infinity, are NaN: fall back.
+                if (called.periodic) {
                     a.Copy(kScratch, Register(0));
                     a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
                     a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kTwoPow53)));
                     a.JumpToFallbackIf(Assembler::kAboveOrEqual);
                 }
-                a.CallAddress(AddressOf(word));
-                a.Copy(reg, Register(0));
+                a.CallAddress(reinterpret_cast<std::uint64_t>(called.function));
+                if (called.fromHalfPi) {
+                    a.Copy(reg, Pool(a.Constant(steps::kHalfPi)));
+                    a.Sse(Assembler::kScalar, Assembler::kSub, reg, Register(0));
+                } else {
+                    a.Copy(reg, Register(0));
+                }
             }
         }
         m_stack[top].kind = Value::kInRegister;

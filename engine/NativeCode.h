@@ -1,7 +1,8 @@
 // Machine code for the common case of a program: on x86-64 Linux, a postfix list of the four
-// arithmetic words, sqrt, abs, negation, sin, cos, tan and exp over x, y and constants becomes
-// one routine that computes the value without a check per operation, as the tree steps do.
-// Internal to the engine.
+// arithmetic words, negation, abs, sqrt and the functions that cannot fail or fail only outside
+// their domain (sin, cos, tan, arctan, arccot, exp, ln, lg, SinH, CosH, TanH) over x, y and
+// constants becomes one routine that computes the value without a check per operation, as the
+// tree steps do. Internal to the engine.
 #pragma once
 
 #include <memory>

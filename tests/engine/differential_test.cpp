@@ -289,7 +289,8 @@ public:
 
 private:
     static constexpr const char* kArithmetic[] = {"+", "-", "*", "/"};
-    static constexpr const char* kFunctions[] = {"sin", "cos", "tan", "exp", "abs", "~", "sqrt", "ln", "SinH"};
+    static constexpr const char* kFunctions[] = {"sin",    "cos", "tan", "exp",  "abs",  "~",   "sqrt",
+                                                 "arctan", "ln",  "lg",  "SinH", "TanH", "arccot", "Sa"};
     static constexpr const char* kOtherWords[] = {"pow", "mod", "E"};
     static constexpr const char* kLeaves[] = {"x", "y", "x", "y", "1", "2", "0", "0.5", "3", "1E300", "710", "1E~320"};
 
