@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -93,14 +94,14 @@ constexpr std::int32_t kXSlot = 0, kYSlot = 8, kExpressSlot = 16, kValueSlot = 2
 constexpr std::int32_t kFrameBytes = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters);
 static_assert(kFrameBytes % 16 == 8);
 
-// The pool after the code: the two masks (16-byte aligned for the packed operations), then the
-// constants.
+// A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
+// then the constants of the list.
 constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
 
-// A routine's bytes: its code, then from codeBytes on its pool.
+// A routine's code and its pool, ready to be copied to where the generator was told they lie.
 struct Routine {
-    std::vector<std::uint8_t> bytes;
-    std::size_t codeBytes;
+    std::vector<std::uint8_t> code;
+    std::vector<std::uint64_t> pool;
 };
 
 // Where an SSE instruction finds its second operand.
@@ -148,8 +149,9 @@ public:
     void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
     void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(0xEC, bytes); }
     void AddToStackPointer(std::int32_t bytes) { StackPointer(0xC4, bytes); }
-    // Where the code will lie, once known: then a call or jump within 2 GiB is direct.
-    explicit Assembler(std::uint64_t base) : m_base(base) {}
+    // Where the code and the pool will lie, once known (0 before): then a call or jump within
+    // 2 GiB is direct.
+    Assembler(std::uint64_t base, std::uint64_t poolBase) : m_base(base), m_poolBase(poolBase) {}
     void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 0xD0); }
     void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 0xE0); }
     void ReturnTrue() {
@@ -179,15 +181,11 @@ public:
         return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
     }
 
-    // The code, filled up to whole pages, then the pool on pages of its own (the constants of the
-    // text are data: they never lie in executable memory), with every reference resolved.
-    Routine Finish(std::size_t page) {
-        while (m_code.size() % page != 0) Byte(0xCC);
-        const std::size_t pool = m_code.size();
-        for (const auto& [at, offset] : m_poolReferences) Patch(at, static_cast<std::int64_t>(pool) + offset);
-        m_code.resize(pool + 8 * m_pool.size());
-        std::memcpy(m_code.data() + pool, m_pool.data(), 8 * m_pool.size());
-        return {std::move(m_code), pool};
+    // The code, with every reference to the pool resolved, and the pool.
+    Routine Finish() {
+        const auto pool = static_cast<std::int64_t>(m_poolBase - m_base);
+        for (const auto& [at, offset] : m_poolReferences) Patch(at, pool + offset);
+        return {std::move(m_code), std::move(m_pool)};
     }
 
 private:
@@ -251,7 +249,7 @@ private:
         std::size_t at;
         std::int32_t offset;
     };
-    std::uint64_t m_base;
+    std::uint64_t m_base, m_poolBase;
     std::vector<std::uint8_t> m_code;
     std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
                                       0x8000'0000'0000'0000};
@@ -264,17 +262,17 @@ class Generator {
 public:
     // Null when the list has a word the routine does not cover, a constant that is not finite, too
     // deep a stack or a malformed order.
-    // base: where the code will lie, or 0 when not yet known.
+    // base and poolBase: where the code and the pool will lie, or 0 when not yet known.
     static std::optional<Routine> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
-                                           std::uint64_t base, std::size_t page) {
-        Generator generator(base);
+                                           std::uint64_t base = 0, std::uint64_t poolBase = 0) {
+        Generator generator(base, poolBase);
         if (!generator.Check(postfix)) return std::nullopt;
         generator.Emit(postfix, fallback);
-        return generator.m_assembler.Finish(page);
+        return generator.m_assembler.Finish();
     }
 
 private:
-    explicit Generator(std::uint64_t base) : m_assembler(base) {}
+    Generator(std::uint64_t base, std::uint64_t poolBase) : m_assembler(base, poolBase) {}
 
     // Where the value at a stack position is now: its register, or still where a leaf reads it,
     // or (below a call) in its frame slot.
@@ -434,6 +432,88 @@ private:
     bool m_reads[2] = {};  // x, y
 };
 
+// Memory for the routines. An arena is a file in memory mapped twice: executable where the
+// routines run, and writable at another address for writing them, so that no page is both
+// writable and executable. Their pools lie in plain memory just above the executable view,
+// never executable. Space is handed out in order and never reused: a full arena is unmapped once
+// its last routine is gone (each routine holds its arena), and a new one takes its place. So
+// compiling costs no system call but now and then, where a mapping of its own for each routine
+// would cost several, and page faults on top.
+class Arena {
+public:
+    struct Space {
+        std::shared_ptr<Arena> arena;
+        std::uint8_t* code;          // where the code runs
+        std::uint8_t* writableCode;  // the same bytes, to write them
+        std::uint8_t* pool;
+    };
+
+    // Room for a routine, from the current arena or a new one; nothing when the system refuses
+    // the mappings or the routine is larger than an arena.
+    static std::optional<Space> Reserve(std::size_t codeBytes, std::size_t poolBytes) {
+        static std::mutex mutex;
+        static std::shared_ptr<Arena> current;
+        const std::lock_guard lock(mutex);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (current) {
+                Arena& a = *current;
+                const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
+                const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
+                if (code + codeBytes <= kCodeBytes && pool + poolBytes <= kPoolBytes) {
+                    a.m_codeUsed = code + codeBytes;
+                    a.m_poolUsed = pool + poolBytes;
+                    return Space{current, a.m_executable + code, a.m_writable + code,
+                                 a.m_executable + kCodeBytes + pool};
+                }
+            }
+            current = Create();
+            if (!current) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    ~Arena() {
+        munmap(m_executable, kCodeBytes + kPoolBytes);
+        munmap(m_writable, kCodeBytes);
+    }
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+private:
+    static constexpr std::size_t kCodeBytes = std::size_t{1} << 20, kPoolBytes = std::size_t{1} << 18;
+
+    Arena(std::uint8_t* executable, std::uint8_t* writable) : m_executable(executable), m_writable(writable) {}
+
+    static std::shared_ptr<Arena> Create() {
+        const int file = memfd_create("vextorin-code", MFD_CLOEXEC);
+        if (file < 0) return nullptr;
+        void* reserved = MAP_FAILED;
+        void* writable = MAP_FAILED;
+        // The executable view and the pools in one reservation, so that the code reaches its pool
+        // by a 32-bit displacement.
+        const bool mapped =
+            ftruncate(file, kCodeBytes) == 0 &&
+            (reserved = mmap(nullptr, kCodeBytes + kPoolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) !=
+                MAP_FAILED &&
+            mmap(reserved, kCodeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file, 0) != MAP_FAILED &&
+            mmap(static_cast<std::uint8_t*>(reserved) + kCodeBytes, kPoolBytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED &&
+            (writable = mmap(nullptr, kCodeBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)) != MAP_FAILED;
+        close(file);  // the mappings keep it
+        if (!mapped) {
+            if (reserved != MAP_FAILED) munmap(reserved, kCodeBytes + kPoolBytes);
+            if (writable != MAP_FAILED) munmap(writable, kCodeBytes);
+            return nullptr;
+        }
+        return std::shared_ptr<Arena>(
+            new Arena(static_cast<std::uint8_t*>(reserved), static_cast<std::uint8_t*>(writable)));
+    }
+
+    std::uint8_t* m_executable;
+    std::uint8_t* m_writable;
+    std::size_t m_codeUsed = 0, m_poolUsed = 0;
+};
+
 // Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
 // to tell a fault of the routines from one of the evaluator).
 bool Disabled() {
@@ -445,30 +525,21 @@ bool Disabled() {
 
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     if (Disabled()) return {};
-    // A first pass gives the size (its calls all take the long form); a second writes the code for
-    // where it lies. New mappings go just below the libraries, in reach of the maths library's
-    // functions, which are then called straight.
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::optional<Routine> sized = Generator::Generate(postfix, fallback, 0, page);
+    // A first pass gives the sizes (its calls all take the long form); a second writes the code
+    // for where it lies.
+    const std::optional<Routine> sized = Generator::Generate(postfix, fallback);
     if (!sized) return {};
-    const std::size_t size = (sized->bytes.size() + page - 1) / page * page;
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return {};
+    const std::optional<Arena::Space> space = Arena::Reserve(sized->code.size(), 8 * sized->pool.size());
+    if (!space) return {};  // a system that allows no such code: the evaluator serves
+    const auto code = reinterpret_cast<std::uint64_t>(space->code);
     const std::optional<Routine> routine =
-        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(memory), page);
-    // Written while writable; then the code made executable and the pool read-only, never
-    // writable again.
-    auto* const bytes = static_cast<std::uint8_t*>(memory);
-    const bool fits = routine && routine->bytes.size() <= size;
-    if (fits) std::memcpy(bytes, routine->bytes.data(), routine->bytes.size());
-    if (!fits || mprotect(bytes, routine->codeBytes, PROT_READ | PROT_EXEC) != 0 ||
-        mprotect(bytes + routine->codeBytes, size - routine->codeBytes, PROT_READ) != 0) {
-        munmap(memory, size);
-        return {};  // a system that allows no such code: the evaluator serves
-    }
+        Generator::Generate(postfix, fallback, code, reinterpret_cast<std::uint64_t>(space->pool));
+    if (!routine || routine->code.size() > sized->code.size()) return {};
+    std::memcpy(space->writableCode, routine->code.data(), routine->code.size());
+    std::memcpy(space->pool, routine->pool.data(), 8 * routine->pool.size());
     Code result;
-    result.owner = std::shared_ptr<const void>(memory, [size](const void* p) { munmap(const_cast<void*>(p), size); });
-    result.entry = std::bit_cast<JExpress::Entry>(memory);
+    result.owner = std::shared_ptr<const void>(space->arena, space->code);
+    result.entry = std::bit_cast<JExpress::Entry>(space->code);
     return result;
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support.h"
 
@@ -242,6 +244,19 @@ TEST(Evaluate, DeepStackBeyondTheInlineBuffer) {
     const Outcome out = Evaluate(text);
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.value, 1001);
+}
+
+// Many expressions alive at once, each with its own constant, evaluate to their own values: the
+// memory their programs run from is handed out in order and outlasts none of them.
+TEST(Evaluate, ManyLiveExpressionsKeepTheirOwnPrograms) {
+    std::vector<JExpress> expressions(30000);
+    for (std::size_t i = 0; i < expressions.size(); ++i)
+        CompileExpression(expressions[i], "sin(x)*" + std::to_string(i) + "+y/(1+x*x)");
+    for (std::size_t i = 0; i < expressions.size(); i += 7) {
+        double value = 0;
+        ASSERT_TRUE(EvaluateExpression(expressions[i], value, 0.5, 2));
+        ASSERT_EQ(value, std::sin(0.5) * static_cast<double>(i) + 2 / (1 + 0.5 * 0.5)) << i;
+    }
 }
 
 // Operations on x, y and constants run as combined steps; each combination keeps every rule.
