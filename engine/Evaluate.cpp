@@ -90,8 +90,9 @@ constexpr std::array<JExpress::Entry, sizeof...(K)> ProgramRun::InlineEntries(st
 JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
     constexpr auto kCounts = std::make_index_sequence<program::kFrameConstants + 1>();
     static constexpr auto kShort = InlineEntries<false>(kCounts), kLong = InlineEntries<true>(kCounts);
-    const bool isLong = std::any_of(lowered.code.begin(), lowered.code.end(),
-                                    [](const Instruction& step) { return step.handler == steps::Checkpoint; });
+    const bool isLong = std::any_of(lowered.code.begin(), lowered.code.end(), [](const Instruction& step) {
+        return step.handler == steps::Checkpoint;
+    });
     // One slot more than the deepest stack, for the empty slot below the first value.
     if (lowered.maxDepth >= kInlineStack) return OnHeap;
     if (lowered.whole) return lowered.whole;

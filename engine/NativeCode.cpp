@@ -61,11 +61,11 @@ struct Called {
 };
 // ln and lg of zero or less, sinh and cosh past their range: not finite, so they fall back.
 const Called kCalled[] = {
-    {opSin, ::sin, false, true, false},      {opCos, ::cos, false, true, false},
-    {opTan, ::tan, false, true, false},      {opExp, ::exp, true, false, false},
-    {opLn, ::log, false, false, false},      {opLg, ::log10, false, false, false},
-    {opSinH, ::sinh, false, false, false},   {opCosH, ::cosh, false, false, false},
-    {opTanH, ::tanh, true, false, false},    {opArcTan, ::atan, true, false, false},
+    {opSin, ::sin, false, true, false},    {opCos, ::cos, false, true, false},
+    {opTan, ::tan, false, true, false},    {opExp, ::exp, true, false, false},
+    {opLn, ::log, false, false, false},    {opLg, ::log10, false, false, false},
+    {opSinH, ::sinh, false, false, false}, {opCosH, ::cosh, false, false, false},
+    {opTanH, ::tanh, true, false, false},  {opArcTan, ::atan, true, false, false},
     {opArcCot, ::atan, true, false, true},
 };
 
@@ -396,8 +396,12 @@ private:
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
         switch (word) {
-            case Word::kNegate: a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask)); return;
-            case Word::kAbs: a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask)); return;
+            case Word::kNegate:
+                a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
+                return;
+            case Word::kAbs:
+                a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask));
+                return;
             case Word::kSqrt: a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top)); break;
             default: {
                 const Called& called = *CalledFor(index);
@@ -411,7 +415,8 @@ private:
                 if (called.periodic) {
                     a.Copy(kScratch, Register(0));
                     a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
-                    a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kTwoPow53)));
+                    a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch,
+                          Pool(a.Constant(steps::kTwoPow53)));
                     a.JumpToFallbackIf(Assembler::kAboveOrEqual);
                 }
                 a.CallAddress(reinterpret_cast<std::uint64_t>(called.function));
@@ -482,31 +487,34 @@ public:
 private:
     static constexpr std::size_t kCodeBytes = std::size_t{1} << 20, kPoolBytes = std::size_t{1} << 18;
 
-    Arena(std::uint8_t* executable, std::uint8_t* writable) : m_executable(executable), m_writable(writable) {}
+    Arena(std::uint8_t* executable, std::uint8_t* writable)
+        : m_executable(executable), m_writable(writable) {}
+
+    // mmap, with null for a failure.
+    static std::uint8_t* Map(void* at, std::size_t bytes, int protection, int flags, int file) {
+        void* mapped = mmap(at, bytes, protection, flags, file, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+    }
 
     static std::shared_ptr<Arena> Create() {
         const int file = memfd_create("vextorin-code", MFD_CLOEXEC);
         if (file < 0) return nullptr;
-        void* reserved = MAP_FAILED;
-        void* writable = MAP_FAILED;
         // The executable view and the pools in one reservation, so that the code reaches its pool
         // by a 32-bit displacement.
-        const bool mapped =
-            ftruncate(file, kCodeBytes) == 0 &&
-            (reserved = mmap(nullptr, kCodeBytes + kPoolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) !=
-                MAP_FAILED &&
-            mmap(reserved, kCodeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file, 0) != MAP_FAILED &&
-            mmap(static_cast<std::uint8_t*>(reserved) + kCodeBytes, kPoolBytes, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED &&
-            (writable = mmap(nullptr, kCodeBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)) != MAP_FAILED;
+        std::uint8_t* const executable =
+            Map(nullptr, kCodeBytes + kPoolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
+        std::uint8_t* writable = nullptr;
+        if (executable && ftruncate(file, kCodeBytes) == 0 &&
+            Map(executable, kCodeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
+            Map(executable + kCodeBytes, kPoolBytes, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
+            writable = Map(nullptr, kCodeBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file);
         close(file);  // the mappings keep it
-        if (!mapped) {
-            if (reserved != MAP_FAILED) munmap(reserved, kCodeBytes + kPoolBytes);
-            if (writable != MAP_FAILED) munmap(writable, kCodeBytes);
+        if (!writable) {
+            if (executable) munmap(executable, kCodeBytes + kPoolBytes);
             return nullptr;
         }
-        return std::shared_ptr<Arena>(
-            new Arena(static_cast<std::uint8_t*>(reserved), static_cast<std::uint8_t*>(writable)));
+        return std::shared_ptr<Arena>(new Arena(executable, writable));
     }
 
     std::uint8_t* m_executable;
@@ -530,7 +538,7 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     const std::optional<Routine> sized = Generator::Generate(postfix, fallback);
     if (!sized) return {};
     const std::optional<Arena::Space> space = Arena::Reserve(sized->code.size(), 8 * sized->pool.size());
-    if (!space) return {};  // a system that allows no such code: the evaluator serves
+    if (!space) return {};  // a system that allows no such code, or a routine larger than an arena
     const auto code = reinterpret_cast<std::uint64_t>(space->code);
     const std::optional<Routine> routine =
         Generator::Generate(postfix, fallback, code, reinterpret_cast<std::uint64_t>(space->pool));

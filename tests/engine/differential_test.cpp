@@ -289,10 +289,11 @@ public:
 
 private:
     static constexpr const char* kArithmetic[] = {"+", "-", "*", "/"};
-    static constexpr const char* kFunctions[] = {"sin",    "cos", "tan", "exp",  "abs",  "~",   "sqrt",
+    static constexpr const char* kFunctions[] = {"sin",    "cos", "tan", "exp",  "abs",  "~",      "sqrt",
                                                  "arctan", "ln",  "lg",  "SinH", "TanH", "arccot", "Sa"};
     static constexpr const char* kOtherWords[] = {"pow", "mod", "E"};
-    static constexpr const char* kLeaves[] = {"x", "y", "x", "y", "1", "2", "0", "0.5", "3", "1E300", "710", "1E~320"};
+    static constexpr const char* kLeaves[] = {"x", "y",   "x", "y",     "1",   "2",
+                                              "0", "0.5", "3", "1E300", "710", "1E~320"};
 
     template <std::size_t N>
     std::string Pick(const char* const (&words)[N]) {
@@ -325,21 +326,24 @@ TEST(Differential, CompiledEvaluatorAgreesOnRandomTokens) {
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
 }
 
-TEST(Differential, CompiledEvaluatorAgreesOnWellFormedTexts) {
-    TextGrammar grammar(1215);
+// Compares both evaluators on a text the grammar makes for each round.
+template <class Make>
+void CompareOnGrammarTexts(std::uint32_t seed, Make&& make) {
+    TextGrammar grammar(seed);
     Comparison comparison;
     const int rounds = Rounds();
-    for (int round = 0; round < rounds; ++round) comparison.Check(grammar.Expression(1 + round % 6));
+    for (int round = 0; round < rounds; ++round) comparison.Check(make(grammar, round));
     EXPECT_GT(comparison.programs, rounds / 2);
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
 }
 
+TEST(Differential, CompiledEvaluatorAgreesOnWellFormedTexts) {
+    CompareOnGrammarTexts(1215,
+                          [](TextGrammar& grammar, int round) { return grammar.Expression(1 + round % 6); });
+}
+
 TEST(Differential, CompiledEvaluatorAgreesOnDeepTexts) {
-    TextGrammar grammar(20261216);
-    Comparison comparison;
-    const int rounds = Rounds();
     // From 8 to 17 levels: a stack from 9 to 18 values deep.
-    for (int round = 0; round < rounds; ++round) comparison.Check(grammar.Nested(8 + round % 10));
-    EXPECT_GT(comparison.programs, rounds / 2);
-    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
+    CompareOnGrammarTexts(20261216,
+                          [](TextGrammar& grammar, int round) { return grammar.Nested(8 + round % 10); });
 }
