@@ -126,6 +126,10 @@ public:
     enum : int { kRsi = 6, kRdi = 7 };
     // clang-format on
 
+    // Where the code and the pool will lie, once known (0 before): then a call or jump within
+    // 2 GiB is direct.
+    Assembler(std::uint64_t base, std::uint64_t poolBase) : m_base(base), m_poolBase(poolBase) {}
+
     // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
     void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
         Byte(prefix);
@@ -149,9 +153,6 @@ public:
     void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
     void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(0xEC, bytes); }
     void AddToStackPointer(std::int32_t bytes) { StackPointer(0xC4, bytes); }
-    // Where the code and the pool will lie, once known (0 before): then a call or jump within
-    // 2 GiB is direct.
-    Assembler(std::uint64_t base, std::uint64_t poolBase) : m_base(base), m_poolBase(poolBase) {}
     void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 0xD0); }
     void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 0xE0); }
     void ReturnTrue() {
@@ -459,22 +460,11 @@ public:
         static std::mutex mutex;
         static std::shared_ptr<Arena> current;
         const std::lock_guard lock(mutex);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (current) {
-                Arena& a = *current;
-                const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
-                const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
-                if (code + codeBytes <= kCodeBytes && pool + poolBytes <= kPoolBytes) {
-                    a.m_codeUsed = code + codeBytes;
-                    a.m_poolUsed = pool + poolBytes;
-                    return Space{current, a.m_executable + code, a.m_writable + code,
-                                 a.m_executable + kCodeBytes + pool};
-                }
-            }
-            current = Create();
-            if (!current) return std::nullopt;
-        }
-        return std::nullopt;
+        if (current)
+            if (std::optional<Space> space = Take(current, codeBytes, poolBytes)) return space;
+        current = Create();
+        if (!current) return std::nullopt;
+        return Take(current, codeBytes, poolBytes);
     }
 
     ~Arena() {
@@ -489,6 +479,18 @@ private:
 
     Arena(std::uint8_t* executable, std::uint8_t* writable)
         : m_executable(executable), m_writable(writable) {}
+
+    // The next room in the arena, 16-byte aligned, if it has that much left.
+    static std::optional<Space> Take(const std::shared_ptr<Arena>& arena, std::size_t codeBytes,
+                                     std::size_t poolBytes) {
+        Arena& a = *arena;
+        const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
+        const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
+        if (code + codeBytes > kCodeBytes || pool + poolBytes > kPoolBytes) return std::nullopt;
+        a.m_codeUsed = code + codeBytes;
+        a.m_poolUsed = pool + poolBytes;
+        return Space{arena, a.m_executable + code, a.m_writable + code, a.m_executable + kCodeBytes + pool};
+    }
 
     // mmap, with null for a failure.
     static std::uint8_t* Map(void* at, std::size_t bytes, int protection, int flags, int file) {

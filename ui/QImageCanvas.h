@@ -59,11 +59,10 @@ public:
 
 private:
     void Changed();
+    void MakeImage();
 
     const int m_width;
     const int m_height;
-    void MakeImage();
-
     QImage m_image;
     bool m_imageMade = false;
     std::function<void()> m_firstDrawing;
