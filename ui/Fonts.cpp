@@ -1,6 +1,9 @@
 // The one font table: the design's font names mapped to the Debian fonts that stand in for them.
 #include "ui/Fonts.h"
 
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 #include <array>
@@ -17,11 +20,17 @@ struct FontMapping {
 };
 
 // "宋体" is the only CJK face; with one CJK font installed, fontconfig's fallback for the Chinese
-// characters of a Latin family is that face.
-constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
+// characters of a Latin family is that face. The program's own face is a subset of it under a
+// family name of its own (ui/resources/make_cjk_font.py).
+constexpr const char* kInstalledCjkFamily = "WenQuanYi Micro Hei";
+constexpr const char* kOwnCjkFamily = "WenQuanYi Micro Hei Vextorin";
+constexpr const char* kOwnCjkFace = ":/fonts/cjk.ttf";
 
+bool g_ownCjkFaceInstalled = false;
+
+// A null family stands for the CJK family, which depends on whether the program's face is installed.
 constexpr std::array<FontMapping, 5> kFontTable{{
-    {"宋体", kCjkFamily, false},
+    {"宋体", nullptr, false},
     {"Arial", "Liberation Sans", false},
     {"MS Sans Serif", "Liberation Sans", false},
     {"MS Serif", "Liberation Serif", false},
@@ -36,13 +45,29 @@ const FontMapping* FindMapping(const QString& designName) {
     return nullptr;
 }
 
-// The installed family that renders the design font; an unknown name maps to the CJK family.
+// The family that renders the design font; an unknown name maps to the CJK family.
 QString FontFamilyFor(const QString& designName) {
     const FontMapping* mapping = FindMapping(designName);
-    return QString::fromUtf8(mapping ? mapping->family : kCjkFamily);
+    return mapping && mapping->family ? QString::fromUtf8(mapping->family) : CjkFamily();
 }
 
 }  // namespace
+
+QString CjkFamily() { return QString::fromUtf8(g_ownCjkFaceInstalled ? kOwnCjkFamily : kInstalledCjkFamily); }
+
+void InstallCjkFace() {
+    if (g_ownCjkFaceInstalled) return;
+    const QResource face{QString::fromLatin1(kOwnCjkFace)};
+    if (!face.isValid()) return;
+    // Stored uncompressed, so Qt and FreeType read the face where it lies in the program's image.
+    const QByteArray data =
+        face.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size())
+            : face.uncompressedData();
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    g_ownCjkFaceInstalled =
+        id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QString::fromUtf8(kOwnCjkFamily));
+}
 
 QFont DesignFont(const QString& designName, int pixelSize, bool bold) {
     const FontMapping* mapping = FindMapping(designName);

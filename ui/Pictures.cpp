@@ -19,9 +19,15 @@ constexpr QPoint kHandHotSpot(11, 2);
 
 }  // namespace
 
-QPixmap LoadPicture(const QString& fileName) { return QPixmap(QStringLiteral(":/pictures/") + fileName); }
+// Every stored picture but the about picture is a PNG, which Qt decodes itself. Without a fixed
+// format Qt would load each image plugin (and libjpeg with one of them) to ask it about the data.
+QPixmap LoadPicture(const QString& fileName) {
+    QImageReader reader(QStringLiteral(":/pictures/") + fileName, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
-QIcon PictureIcon(const QString& fileName) { return QIcon(QStringLiteral(":/pictures/") + fileName); }
+QIcon PictureIcon(const QString& fileName) { return QIcon(LoadPicture(fileName)); }
 
 QIcon ImageListIcon(int index) {
     return PictureIcon(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0')));

@@ -13,11 +13,14 @@ std::atomic<int> g_escapedErrors = 0;
 
 }  // namespace
 
-VextorinApplication::VextorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurationLoader* fonts)
+    : QApplication(argc, argv) {
     // The title shows in box captions through applicationDisplayName(); a display name of its
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
     InstallAccessibility();
+    if (fonts != nullptr) fonts->Wait();
+    InstallCjkFace();
     // The window's font for every window, boxes and menus included: they show Chinese text, and
     // one family fewer to match and to load glyphs for at start-up.
     setFont(DesignFont(QString::fromUtf8("宋体"), 12));

@@ -8,8 +8,7 @@
 
 int main(int argc, char** argv) {
     FontConfigurationLoader fonts;  // meanwhile the application connects to the display
-    VextorinApplication app(argc, argv);
-    fonts.Wait();
+    VextorinApplication app(argc, argv, &fonts);
     try {
         ApplicationWindows windows = CreateApplicationWindows();
         windows.Form1->show();

@@ -1,10 +1,14 @@
 // The main window's frame: start state, width rule, strip, mode buttons, focus and key preview.
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextLayout>
@@ -17,6 +21,15 @@
 #include "ui/Pictures.h"
 
 namespace {
+
+// The glyph runs of `text` laid out in one line in `font`.
+QList<QGlyphRun> GlyphRuns(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
 
 // The button of a twin pair that lies in front at the pair's spot.
 QWidget* FrontOf(QWidget* button) { return button->parentWidget()->childAt(button->geometry().center()); }
@@ -72,7 +85,7 @@ private slots:
     void fontTableResolvesToInstalledFonts_data() {
         QTest::addColumn<QString>("design");
         QTest::addColumn<QString>("family");
-        QTest::newRow("宋体") << "宋体" << "WenQuanYi Micro Hei";
+        QTest::newRow("宋体") << "宋体" << "WenQuanYi Micro Hei Vextorin";
         QTest::newRow("Arial") << "Arial" << "Liberation Sans";
         QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
         QTest::newRow("MS Serif") << "MS Serif" << "Liberation Serif";
@@ -85,19 +98,73 @@ private slots:
         QFETCH(QString, family);
         const QFont font = DesignFont(design, 16);
         QCOMPARE(QFontInfo(font).family(), family);
-        // Chinese text in any of these fonts is drawn in the CJK face, never as empty boxes.
-        const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
-        QVERIFY(QFontDatabase::families().contains(cjk));
-        QTextLayout layout(QStringLiteral("表达式"), font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        QVERIFY(!runs.isEmpty());
-        for (const QGlyphRun& run : runs) {
-            QCOMPARE(run.rawFont().familyName(), cjk);
+        // Chinese text in any of these fonts is drawn in a CJK face, never as empty boxes: the
+        // program's own in "宋体", the installed one where a Latin family lacks the characters.
+        const QStringList cjk{CjkFamily(), QStringLiteral("WenQuanYi Micro Hei")};
+        QVERIFY(QFontDatabase::families().contains(cjk[1]));
+        for (const QGlyphRun& run : GlyphRuns(QStringLiteral("表达式"), font)) {
+            QVERIFY2(cjk.contains(run.rawFont().familyName()), qPrintable(run.rawFont().familyName()));
+            if (design == QStringLiteral("宋体")) QCOMPARE(run.rawFont().familyName(), cjk[0]);
             for (quint32 glyph : run.glyphIndexes()) QVERIFY(glyph != 0);
         }
+    }
+
+    // The program's CJK face holds every character of the program's texts and draws them exactly
+    // as the installed face does; a character it lacks comes from the installed face.
+    void ownCjkFaceCoversTheTextsAndDrawsThemAsTheInstalledFace() {
+        QCOMPARE(CjkFamily(), QStringLiteral("WenQuanYi Micro Hei Vextorin"));
+        QString texts;
+        for (const char* folder : {"engine", "plot", "ui"}) {
+            QDirIterator files(QStringLiteral(VEXTORIN_SOURCE_DIR "/") + QLatin1String(folder),
+                               {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                for (const QChar c : QString::fromUtf8(file.readAll())) {
+                    if (c.unicode() > 0x7F && !texts.contains(c)) texts += c;
+                }
+            }
+        }
+        QVERIFY(texts.contains(QStringLiteral("常数")));
+        const QRawFont own = QRawFont::fromFont(DesignFont(QStringLiteral("宋体"), 12));
+        QCOMPARE(own.familyName(), CjkFamily());
+        for (const QChar c : texts) {
+            // Run ui/resources/make_cjk_font.py when this fails.
+            QVERIFY2(own.supportsCharacter(c),
+                     qPrintable(QStringLiteral("%1 (U+%2) is not in the program's CJK face")
+                                    .arg(c)
+                                    .arg(c.unicode(), 4, 16, QChar(u'0'))));
+        }
+        for (char16_t ascii = 0x20; ascii < 0x7F; ++ascii) texts += QChar(ascii);
+
+        const auto draw = [&](const QString& family, int pixelSize, bool bold) {
+            QFont font(family);
+            font.setPixelSize(pixelSize);
+            font.setBold(bold);
+            QImage image(1200, 8 * (pixelSize + 8), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::TextWordWrap | Qt::TextWrapAnywhere, texts);
+            return image;
+        };
+        for (const int pixelSize : {12, 16, 20, 27}) {
+            for (const bool bold : {false, true}) {
+                const QImage ours = draw(CjkFamily(), pixelSize, bold);
+                const QImage installed = draw(QStringLiteral("WenQuanYi Micro Hei"), pixelSize, bold);
+                QVERIFY(ours != draw(QStringLiteral("Liberation Serif"), pixelSize, bold));
+                QVERIFY2(ours == installed,
+                         qPrintable(QStringLiteral("%1 px%2").arg(pixelSize).arg(bold ? " bold" : "")));
+            }
+        }
+
+        const QString notInOurTexts = QStringLiteral("猫");
+        QVERIFY(!texts.contains(notInOurTexts));
+        const QList<QGlyphRun> runs = GlyphRuns(notInOurTexts, DesignFont(QStringLiteral("宋体"), 12));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].rawFont().familyName(), QStringLiteral("WenQuanYi Micro Hei"));
+        QVERIFY(runs[0].glyphIndexes().value(0) != 0);
     }
 
     void plotPanelIsBuiltAfterTheFirstPaintOrWhenFirstNeeded() {
