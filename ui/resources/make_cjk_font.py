@@ -90,6 +90,7 @@ def main():
     options.recalc_average_width = False
     options.recalc_max_context = False
     options.prune_unicode_ranges = False
+    options.drop_tables += ["FFTM"]  # FontForge's time stamps
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in characters if ord(c) in cmap])
     subsetter.subset(font)
