@@ -99,9 +99,9 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }
 
-void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, native::Code&& native) {
-    destination.m_entry = native.entry ? native.entry : EntryOf(lowered);
-    destination.m_nativeCode = std::move(native.owner);
+void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, native::Code&& run) {
+    destination.m_entry = run.entry;
+    destination.m_nativeCode = std::move(run.owner);
     destination.m_program = std::move(lowered.code);
     destination.m_frameConstants = std::move(lowered.frameConstants);
     destination.m_maxDepth = lowered.maxDepth;

@@ -18,7 +18,9 @@ void CompileExpression(JExpress& destination, std::string text) {
     // Build everything aside first so that a failure leaves the destination as it was.
     program::Lowered lowered;
     program::Lower(converter.Elements, lowered);
-    native::Code native = native::Compile(converter.Elements, ProgramRun::EntryOf(lowered));
+    const JExpress::Entry evaluator = ProgramRun::EntryOf(lowered);
+    native::Code run = native::Compile(converter.Elements, evaluator);
+    if (!run.entry) run.entry = evaluator;
     destination.m_elements = std::move(converter.Elements);
-    ProgramRun::Install(destination, std::move(lowered), std::move(native));
+    ProgramRun::Install(destination, std::move(lowered), std::move(run));
 }

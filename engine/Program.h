@@ -37,8 +37,9 @@ void Lower(const std::vector<JElem>& postfix, Lowered& lowered);
 struct ProgramRun {
     /// The evaluator's entry for a lowered program.
     static JExpress::Entry EntryOf(const program::Lowered& lowered);
-    /// Installs the program, to be run by its native code where there is some.
-    static void Install(JExpress& destination, program::Lowered&& lowered, native::Code&& native);
+    /// Installs the program with what runs it: its machine code, or the evaluator's entry (with
+    /// no owner).
+    static void Install(JExpress& destination, program::Lowered&& lowered, native::Code&& run);
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
     template <class T, unsigned kCalls>

@@ -50,8 +50,8 @@ def source_characters():
     program's sources."""
     characters = {chr(code) for code in range(0x20, 0x7F)} | set(HINTER_REFERENCE)
     for folder in SOURCE_FOLDERS:
-        for path in sorted((ROOT / folder).glob("*.[ch]*")):
-            if path.suffix in (".cpp", ".h"):
+        for pattern in ("*.cpp", "*.h"):
+            for path in (ROOT / folder).glob(pattern):
                 characters.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 0x7F)
     return characters
 
