@@ -3,8 +3,9 @@
 // The value stack lives in registers: the value at stack position i in xmm(2 + i), xmm15 is
 // scratch. Without calls, x and y stay in xmm0 and xmm1 where the caller passed them, and the
 // routine needs no stack frame. A routine that calls the maths library keeps x, y and its two
-// pointer arguments in a frame of its own, and stores the values below a call's argument there
-// before the call (every xmm register belongs to the callee).
+// pointer arguments in a frame of its own (reading x and y from their registers until its first
+// call), and stores the values below a call's argument there before the call (every xmm register
+// belongs to the callee).
 //
 // Why the fast path is exact: the code applies the same operations to the same operands as the
 // evaluator, and checks only that the root, every divisor and the arguments of exp, tanh, arctan
@@ -141,10 +142,11 @@ public:
     }
     // to = from, whether from is a register or in memory.
     void Copy(int to, Operand from) {
-        if (from.kind == Operand::kRegister)
-            Sse(kPacked, kMove, to, from);
-        else
+        if (from.kind == Operand::kRegister) {
+            if (from.index != to) Sse(kPacked, kMove, to, from);
+        } else {
             Sse(kScalar, kLoad, to, from);
+        }
     }
     void StoreScalar(Operand to, int from) { Sse(kScalar, kStore, from, to); }
 
@@ -349,8 +351,8 @@ private:
     Operand Source(std::size_t position) const {
         const Value& value = m_stack[position];
         switch (value.kind) {
-            case Value::kX: return m_hasCalls ? Frame(kXSlot) : Register(0);
-            case Value::kY: return m_hasCalls ? Frame(kYSlot) : Register(1);
+            case Value::kX: return m_leavesInFrame ? Frame(kXSlot) : Register(0);
+            case Value::kY: return m_leavesInFrame ? Frame(kYSlot) : Register(1);
             case Value::kConstant: return Pool(value.constant);
             case Value::kSpilled: return Frame(SpillSlot(position));
             default: return Register(RegisterAt(position));
@@ -413,6 +415,9 @@ private:
                     m_stack[below].kind = Value::kSpilled;
                 }
                 a.Copy(0, Source(top));
+                // From here on xmm0 holds the argument and then the call's result, and the call
+                // may change every xmm register: x and y are read from the frame.
+                m_leavesInFrame = true;
                 if (called.periodic) {
                     a.Copy(kScratch, Register(0));
                     a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
@@ -435,6 +440,9 @@ private:
     Assembler m_assembler;
     std::vector<Value> m_stack;
     bool m_hasCalls = false;
+    // x and y have left xmm0 and xmm1 (from the first call on); until then they are read there,
+    // though a routine with calls has also stored them in its frame.
+    bool m_leavesInFrame = false;
     bool m_reads[2] = {};  // x, y
 };
 
