@@ -7,9 +7,9 @@
 #include <thread>
 
 /// A font for the design font `designName` ("宋体", "Arial", "MS Sans Serif", "MS Serif",
-/// "Lucida Handwriting"; an unknown name maps to the CJK family) at `pixelSize`, in the installed
-/// family that stands in for it. Chinese characters that a Latin family lacks fall back to the
-/// installed CJK family.
+/// "Lucida Handwriting"; an unknown name maps to the CJK family) at `pixelSize`, in the family that
+/// stands in for it: CjkFamily() for "宋体", an installed Latin family for the others. Chinese
+/// characters that a Latin family lacks fall back to the installed CJK family.
 QFont DesignFont(const QString& designName, int pixelSize, bool bold = false);
 
 /// The family that draws "宋体": the program's own CJK face once InstallCjkFace has registered it,
@@ -18,9 +18,10 @@ QString CjkFamily();
 
 /// Registers the program's own CJK face with Qt's font database, once; call it after the
 /// application is made and before any text is measured. The face is the installed CJK face cut
-/// down to printable ASCII and the characters of the program's texts (ui/resources/fonts), so
-/// drawing those texts reads a 60 KiB face built into the program instead of paging through the
-/// installed 5 MiB one. Any other character falls back to the installed face.
+/// down to printable ASCII, the characters of the program's texts and the reference characters
+/// FreeType's auto-hinter measures (ui/resources/fonts), so drawing those texts reads a 100 KiB
+/// face built into the program instead of paging through the installed 5 MiB one. Any other
+/// character falls back to the installed face.
 void InstallCjkFace();
 
 /// Loads fontconfig's configuration and font cache on a thread of its own, from construction
