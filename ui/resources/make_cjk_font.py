@@ -39,6 +39,12 @@ HINTER_REFERENCE = (
     + "".join(chr(code) for code in range(0x370, 0x400))
 )
 
+# The letters beyond ASCII that fontconfig's English orthography requires. With them the face
+# covers English for fontconfig and so the Latin writing system for Qt, which then uses one font
+# engine per size of the face for every script; without them it loads one for each script a text
+# holds (Latin, Han, Greek, the common characters), each matched and set up on its own.
+ENGLISH_ORTHOGRAPHY = "ÀÇÈÉÊËÏÑÔÖàçèéêëïñôö"
+
 # The name records that name the family; the subset keeps the others (copyright, licence, vendor).
 FAMILY_NAME_IDS = {1: FAMILY, 3: FAMILY, 4: FAMILY, 6: POSTSCRIPT_NAME, 16: FAMILY, 18: FAMILY}
 CHANGE_NOTICE = ("Subset of WenQuanYi Micro Hei for Vextorin: only the characters of the program's "
@@ -46,9 +52,9 @@ CHANGE_NOTICE = ("Subset of WenQuanYi Micro Hei for Vextorin: only the character
 
 
 def source_characters():
-    """Printable ASCII, the hinter's reference characters and every character outside ASCII in the
-    program's sources."""
-    characters = {chr(code) for code in range(0x20, 0x7F)} | set(HINTER_REFERENCE)
+    """Printable ASCII, the hinter's reference characters, the English orthography and every
+    character outside ASCII in the program's sources."""
+    characters = {chr(code) for code in range(0x20, 0x7F)} | set(HINTER_REFERENCE) | set(ENGLISH_ORTHOGRAPHY)
     for folder in SOURCE_FOLDERS:
         for pattern in ("*.cpp", "*.h"):
             for path in (ROOT / folder).glob(pattern):
