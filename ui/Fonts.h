@@ -18,10 +18,12 @@ QString CjkFamily();
 
 /// Registers the program's own CJK face with Qt's font database, once; call it after the
 /// application is made and before any text is measured. The face is the installed CJK face cut
-/// down to printable ASCII, the characters of the program's texts and the reference characters
-/// FreeType's auto-hinter measures (ui/resources/fonts), so drawing those texts reads a 100 KiB
-/// face built into the program instead of paging through the installed 5 MiB one. Any other
-/// character falls back to the installed face.
+/// down to printable ASCII, the characters of the program's texts, the reference characters
+/// FreeType's auto-hinter measures and the letters that make it cover English for fontconfig
+/// (and so Latin for Qt, which then loads one font engine per size of it, not one per script)
+/// (ui/resources/fonts). Drawing those texts reads this 100 KiB face built into the program
+/// instead of paging through the installed 5 MiB one. Any other character falls back to the
+/// installed face.
 void InstallCjkFace();
 
 /// Loads fontconfig's configuration and font cache on a thread of its own, from construction
