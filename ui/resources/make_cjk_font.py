@@ -7,11 +7,12 @@ Run it again, and commit its output with this file, whenever a text in engine/, 
 character outside ASCII (a window test fails until then). Needs Debian's python3-fonttools.
 
 The face keeps the installed face's outlines, metrics, hinting and layout tables unchanged, for
-printable ASCII, every other character found in the sources, and the characters FreeType's
-auto-hinter measures, so it draws those texts exactly as the installed face does. Only its names change, to a family of its own: the window asks for that
-family, and a character it lacks still falls back to the installed face through fontconfig. A
-window that draws its Chinese texts from this small face keeps the installed face's 5 MiB file
-(shared, but counted in its resident memory page by page) out of its memory.
+printable ASCII, every other character found in the sources, the characters FreeType's
+auto-hinter measures and the letters of fontconfig's English orthography, so it draws those texts
+exactly as the installed face does. Only its names change, to a family of its own: the window asks
+for that family, and a character it lacks still falls back to the installed face through
+fontconfig. A window that draws its Chinese texts from this small face keeps the installed face's
+5 MiB file (shared, but counted in its resident memory page by page) out of its memory.
 """
 import pathlib
 import sys
