@@ -27,14 +27,27 @@ QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client,
            QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
 }
 
+namespace {
+
+// The frame the window system reports for a window. Qt keeps what it first read, and a frame read
+// while the window manager was still building it can have sides below zero: that counts as none.
+QMargins ReportedFrame(const QWidget* window) {
+    const QWindow* native = window->windowHandle();
+    if (native == nullptr) return {};
+    const QMargins frame = native->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return {};
+    return frame;
+}
+
+}  // namespace
+
 void TForm2::showEvent(QShowEvent* event) {
     if (Image1->pixmap().isNull()) Image1->setPixmap(QPixmap::fromImage(LoadAboutPicture()));
     QDialog::showEvent(event);
     // Centred by its frame, title bar included. The window system reports a frame only for a
     // window it has decorated: before the first showing the main window's frame stands in.
-    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
-        frame = parentWidget()->window()->windowHandle()->frameMargins();
+    QMargins frame = ReportedFrame(this);
+    if (frame.isNull() && parentWidget() != nullptr) frame = ReportedFrame(parentWidget()->window());
     if (const QScreen* screen = this->screen()) {
         const QPoint frameTopLeft = CentredFramePosition(screen->availableGeometry(), size(), frame);
         // The client area's position: the frame is placed around it.

@@ -194,13 +194,22 @@ private slots:
         if (framed &&
             !QTest::qWaitFor([&] { return !about->windowHandle()->frameMargins().isNull(); }, 20000))
             QSKIP("the window manager did not report the about window's frame");
-        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(about->frameGeometry().center().y() - desktop.center().y()) <= 1 &&
-                                      qAbs(about->frameGeometry().center().x() - desktop.center().x()) <= 1,
+        // The frame around the window as placed. Qt keeps the frame it first read, and one read
+        // while the window manager was still building it has sides below zero (a 1 × 1 frame,
+        // now and then): the main window's, the same decoration, then stands in.
+        const auto outer = [&] {
+            QMargins frame = about->windowHandle()->frameMargins();
+            if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+                frame = m_fixture->form().windowHandle()->frameMargins();
+            return about->geometry().marginsAdded(frame);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(outer().center().y() - desktop.center().y()) <= 1 &&
+                                      qAbs(outer().center().x() - desktop.center().x()) <= 1,
                                   qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                                 .arg(about->frameGeometry().x())
-                                                 .arg(about->frameGeometry().y())
-                                                 .arg(about->frameGeometry().width())
-                                                 .arg(about->frameGeometry().height())),
+                                                 .arg(outer().x())
+                                                 .arg(outer().y())
+                                                 .arg(outer().width())
+                                                 .arg(outer().height())),
                                   20000);
         about->hide();
     }
