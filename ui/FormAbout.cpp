@@ -27,11 +27,7 @@ QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client,
            QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
 }
 
-namespace {
-
-// The frame the window system reports for a window. Qt keeps what it first read, and a frame read
-// while the window manager was still building it can have sides below zero: that counts as none.
-QMargins ReportedFrame(const QWidget* window) {
+QMargins TForm2::ReportedFrame(const QWidget* window) {
     const QWindow* native = window->windowHandle();
     if (native == nullptr) return {};
     const QMargins frame = native->frameMargins();
@@ -39,13 +35,12 @@ QMargins ReportedFrame(const QWidget* window) {
     return frame;
 }
 
-}  // namespace
-
 void TForm2::showEvent(QShowEvent* event) {
     if (Image1->pixmap().isNull()) Image1->setPixmap(QPixmap::fromImage(LoadAboutPicture()));
     QDialog::showEvent(event);
     // Centred by its frame, title bar included. The window system reports a frame only for a
-    // window it has decorated: before the first showing the main window's frame stands in.
+    // window it has decorated: before the first showing (or when what Qt read was no frame) the
+    // main window's frame stands in.
     QMargins frame = ReportedFrame(this);
     if (frame.isNull() && parentWidget() != nullptr) frame = ReportedFrame(parentWidget()->window());
     if (const QScreen* screen = this->screen()) {

@@ -14,6 +14,10 @@ public:
     /// The top-left corner of the frame that centres a window of the given client size and
     /// frame margins on the desktop's available area.
     static QPoint CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame);
+    /// The frame the window system reports for a window; none (null margins) before it has been
+    /// framed, and for a frame read while the window manager was still building it (Qt keeps
+    /// what it first read, and such a frame has sides below zero).
+    static QMargins ReportedFrame(const QWidget* window);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -195,12 +195,11 @@ private slots:
             !QTest::qWaitFor([&] { return !about->windowHandle()->frameMargins().isNull(); }, 20000))
             QSKIP("the window manager did not report the about window's frame");
         // The frame around the window as placed. Qt keeps the frame it first read, and one read
-        // while the window manager was still building it has sides below zero (a 1 × 1 frame,
-        // now and then): the main window's, the same decoration, then stands in.
+        // while the window manager was still building it is no frame (a 1 × 1 frame, now and
+        // then): the main window's, the same decoration, then stands in.
         const auto outer = [&] {
-            QMargins frame = about->windowHandle()->frameMargins();
-            if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-                frame = m_fixture->form().windowHandle()->frameMargins();
+            QMargins frame = TForm2::ReportedFrame(about);
+            if (frame.isNull()) frame = m_fixture->form().windowHandle()->frameMargins();
             return about->geometry().marginsAdded(frame);
         };
         QTRY_VERIFY2_WITH_TIMEOUT(qAbs(outer().center().y() - desktop.center().y()) <= 1 &&

@@ -55,7 +55,8 @@ CHANGE_NOTICE = ("Subset of WenQuanYi Micro Hei for Vextorin: only the character
 def source_characters():
     """Printable ASCII, the hinter's reference characters, the English orthography and every
     character outside ASCII in the program's sources."""
-    characters = {chr(code) for code in range(0x20, 0x7F)} | set(HINTER_REFERENCE) | set(ENGLISH_ORTHOGRAPHY)
+    characters = {chr(code) for code in range(0x20, 0x7F)}
+    characters |= set(HINTER_REFERENCE) | set(ENGLISH_ORTHOGRAPHY)
     for folder in SOURCE_FOLDERS:
         for pattern in ("*.cpp", "*.h"):
             for path in (ROOT / folder).glob(pattern):
