@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Checks the release files: the desktop entry and the AppStream metainfo validate, and the Debian
-# package built by cpack unpacks (into a scratch root) to a launchable application where the
-# desktop looks for one. Usage: check_package.sh <build folder>
+# Checks the release files: the desktop entry and the AppStream metainfo validate, the Debian
+# package built by cpack passes Debian's checker (lintian, pedantic) without an error or a warning,
+# unpacks (into a scratch root) to a launchable application where the desktop looks for one, with
+# its copyright file, changelog and manual page, and its binary is hardened.
+# Usage: check_package.sh <build folder>
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$1
 id=org.vextorin.Vextorin
 
-desktop-file-validate "$root/data/$id.desktop"
+# The validator prints hints (such as two main categories) without failing: any output fails here.
+validation=$(desktop-file-validate "$root/data/$id.desktop" 2>&1)
+[[ -z $validation ]] || { echo "package: desktop-file-validate: $validation"; exit 1; }
 appstreamcli validate --no-net "$root/data/$id.metainfo.xml"
 
 rm -f "$build"/vextorin_*.deb
@@ -29,6 +33,26 @@ for size in 16 32 48 64 128 256; do expect usr/share/icons/hicolor/${size}x$size
 [[ -x $scratch/usr/bin/vextorin ]] || { echo "package: vextorin is not executable"; fail=1; }
 desktop-file-validate "$scratch/usr/share/applications/$id.desktop"
 grep -qx 'Exec=vextorin' "$scratch/usr/share/applications/$id.desktop" || { echo "package: Exec"; fail=1; }
+
+expect usr/share/doc/vextorin/copyright
+expect usr/share/doc/vextorin/changelog.gz
+expect usr/share/man/man1/vextorin.1.gz
+grep -q '^License: Apache-2.0' "$scratch/usr/share/doc/vextorin/copyright" ||
+  { echo "package: the copyright file does not name the font's licence"; fail=1; }
+
+# lintian prints one line a finding, "E: ", "W: ", "I: ", "P: " first; errors and warnings fail.
+# (As root it adds a line of its own about that, which is not a finding.)
+findings=$(lintian --pedantic --no-cfg "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[[ -n $findings ]] && echo "$findings" | sed 's/^/lintian: /'
+if echo "$findings" | grep -q '^[EW]: '; then echo "package: lintian reports errors or warnings"; fail=1; fi
+
+# The distribution's hardening, as hardening-check reads it off the packaged binary.
+hardening=$(hardening-check "$scratch/usr/bin/vextorin" 2>&1 || true)
+for feature in "Stack protected" "Fortify Source functions" "Read-only relocations" "Immediate binding" \
+               "Stack clash protection" "Control flow integrity"; do
+  echo "$hardening" | grep -q "^ $feature: yes" ||
+    { echo "package: hardening-check: $(echo "$hardening" | grep "^ $feature" || echo "$feature: missing")"; fail=1; }
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-wqy-microhei qt6-qpa-plugins libqt6widgets6 libc6; do
