@@ -1,5 +1,7 @@
 // EvaluateExpression's entries: each run stores x, y and the program's frame constants, then runs
 // the steps over a value stack. And the hook told of the maths library's range errors.
+#include <alloca.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,7 @@ void SetRangeErrorReporter(std::function<void(std::string_view)> reporter) {
 namespace {
 
 constexpr std::size_t kInlineStack = 256;
+constexpr std::size_t kMachineStack = 8192;  // 64 KiB
 
 // Runs from the first step to the end, through the checkpoints of a long program. A short
 // program has none, and its run is one call.
@@ -69,10 +72,18 @@ bool ProgramRun::Inline(const JExpress& express, double& value, double x, double
     return Run<kLong>(express.m_program.data(), stack, frame, value, x, y);
 }
 
-bool ProgramRun::OnHeap(const JExpress& express, double& value, double x, double y) {
+// A stack deeper than the inline buffer is sized to the program on the machine stack (which the
+// compiler probes page by page), so that evaluating allocates nothing; only a stack of more than
+// kMachineStack values, which no typed text reaches, goes on the heap.
+bool ProgramRun::Deep(const JExpress& express, double& value, double x, double y) {
     EvaluationFrame frame;
     FillFrame(frame, express, x, y);
-    std::vector<double> stack(express.m_maxDepth + 1);
+    const std::size_t count = express.m_maxDepth + 1;
+    if (count <= kMachineStack) {
+        auto* stack = static_cast<double*>(alloca(count * sizeof(double)));
+        return Run<true>(express.m_program.data(), stack, frame, value, x, y);
+    }
+    std::vector<double> stack(count);
     return Run<true>(express.m_program.data(), stack.data(), frame, value, x, y);
 }
 
@@ -94,7 +105,7 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
         return step.handler == steps::Checkpoint;
     });
     // One slot more than the deepest stack, for the empty slot below the first value.
-    if (lowered.maxDepth >= kInlineStack) return OnHeap;
+    if (lowered.maxDepth >= kInlineStack) return Deep;
     if (lowered.whole) return lowered.whole;
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }

@@ -51,7 +51,7 @@ private:
     static bool Stepwise(const JExpress& express, double& value, EvaluationFrame& frame);
     template <std::size_t K, bool kLong>
     static bool Inline(const JExpress& express, double& value, double x, double y);
-    static bool OnHeap(const JExpress& express, double& value, double x, double y);
+    static bool Deep(const JExpress& express, double& value, double x, double y);
     template <bool kLong, std::size_t... K>
     static constexpr std::array<JExpress::Entry, sizeof...(K)> InlineEntries(std::index_sequence<K...>);
 };

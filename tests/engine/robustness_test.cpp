@@ -113,17 +113,41 @@ TEST(Robustness, ProcessLocaleDoesNotChangeTheDecimalPoint) {
     EXPECT_EQ(shown, "1.75");
 }
 
+// Nested to the right, levels deep: a stack of levels + 1 values.
+std::string NestedSum(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "x+(";
+    return text + "1" + std::string(levels, ')');
+}
+
 TEST(Robustness, EvaluationAllocatesNothing) {
-    JExpress express;
-    CompileExpression(express, "sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3");
-    double value = 0;
-    ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 0.5));
-    const long before = g_allocations.load();
-    double sum = 0;
-    for (int i = 0; i < 10000; ++i) {
-        ASSERT_TRUE(EvaluateExpression(express, value, i * 0.001, -i * 0.002));
-        sum += value;
+    // A common formula, and one whose stack outgrows the evaluator's inline buffer.
+    for (const std::string& text : {std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3"),
+                                    NestedSum(2000)}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        JExpress express;
+        CompileExpression(express, text);
+        double value = 0;
+        ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 0.5));
+        const long before = g_allocations.load();
+        double sum = 0;
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(EvaluateExpression(express, value, i * 0.001, -i * 0.002));
+            sum += value;
+        }
+        EXPECT_EQ(g_allocations.load(), before);
+        EXPECT_TRUE(std::isfinite(sum));
     }
-    EXPECT_EQ(g_allocations.load(), before);
-    EXPECT_TRUE(std::isfinite(sum));
+}
+
+TEST(Robustness, StacksOfEveryDepthEvaluate) {
+    // Within the inline buffer, on the machine stack, and beyond it on the heap.
+    for (const int levels : {10, 300, 8190, 8191, 20000}) {
+        SCOPED_TRACE(levels);
+        JExpress express;
+        CompileExpression(express, NestedSum(levels));
+        double value = 0;
+        ASSERT_TRUE(EvaluateExpression(express, value, 2, 0));
+        EXPECT_EQ(value, 2.0 * levels + 1);
+    }
 }
