@@ -17,6 +17,7 @@
 // Anything else runs the whole program again under the full rules.
 #include "engine/NativeCode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -28,8 +29,12 @@
 
 #include "engine/Steps.h"
 
-#if defined(__x86_64__) && defined(__linux__)
+// Only where the evaluator computes each operation in double precision with one rounding, as the
+// routines do: not under -ffast-math (which may reorder, contract or drop the checks), nor where
+// doubles are evaluated in the x87's wider registers.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__FAST_MATH__) && __FLT_EVAL_METHOD__ == 0
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #define VEXTORIN_NATIVE_CODE 1
 #endif
@@ -95,6 +100,13 @@ constexpr std::int32_t kXSlot = 0, kYSlot = 8, kExpressSlot = 16, kValueSlot = 2
 constexpr std::int32_t kFrameBytes = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters);
 static_assert(kFrameBytes % 16 == 8);
 
+// Below the stack pointer, where the routine reads MXCSR before it has a frame: the red zone the
+// calling convention leaves to a function.
+constexpr std::int32_t kRedZoneSlot = -8;
+// MXCSR with every exception masked, round to nearest, neither DAZ nor FTZ; its exception flags.
+constexpr std::int32_t kDefaultMxcsr = 0x1F80;
+constexpr std::int8_t kMxcsrFlags = 0x3F;
+
 // A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
 // then the constants of the list.
 constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
@@ -114,7 +126,8 @@ Operand Register(int index) { return {Operand::kRegister, index}; }
 Operand Frame(std::int32_t offset) { return {Operand::kFrame, offset}; }
 Operand Pool(std::int32_t offset) { return {Operand::kPool, offset}; }
 
-// The instructions the routines need, encoded.
+// The instructions the routines need, encoded. The general-register instructions each have a
+// named form that takes any of the sixteen registers (REX.R or REX.B says which half).
 class Assembler {
 public:
     // clang-format off
@@ -124,7 +137,8 @@ public:
         kAnd = 0x54, kXor = 0x57, kAdd = 0x58, kMul = 0x59, kSub = 0x5C, kDiv = 0x5E,
         kCompare = 0x2E,                                              // ucomisd
     };
-    enum : int { kRsi = 6, kRdi = 7 };
+    // The general registers by their number in the encoding.
+    enum Gpr : int { kRax = 0, kRsp = 4, kRsi = 6, kRdi = 7 };
     // clang-format on
 
     // Where the code and the pool will lie, once known (0 before): then a call or jump within
@@ -134,8 +148,7 @@ public:
     // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
     void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
         Byte(prefix);
-        const int rexB = rm.kind == Operand::kRegister ? rm.index >> 3 : 0;
-        if (const int rex = ((reg >> 3) << 2) | rexB; rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
+        Rex(false, reg, rm.kind == Operand::kRegister ? rm.index : 0);
         Byte(0x0F);
         Byte(opcode);
         ModRm(reg, rm);
@@ -150,30 +163,52 @@ public:
     }
     void StoreScalar(Operand to, int from) { Sse(kScalar, kStore, from, to); }
 
+    // endbr64: the mark an indirect call or jump may land on where the processor checks them.
+    void EndBranch() {
+        for (const std::uint8_t b : {0xF3, 0x0F, 0x1E, 0xFA}) Byte(b);
+    }
     // mov [rsp + offset], r64 and mov r64, [rsp + offset]
     void StorePointer(std::int32_t offset, int gpr) { Pointer(0x89, gpr, offset); }
     void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
-    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(0xEC, bytes); }
-    void AddToStackPointer(std::int32_t bytes) { StackPointer(0xC4, bytes); }
-    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 0xD0); }
-    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 0xE0); }
+    // mov r32, [rsp + offset]
+    void LoadInt32(int gpr, std::int32_t offset) {
+        Rex(false, gpr, 0);
+        Byte(0x8B);
+        ModRm(gpr, Frame(offset));
+    }
+    // stmxcsr [rsp + offset]
+    void StoreMxcsr(std::int32_t offset) {
+        Byte(0x0F);
+        Byte(0xAE);
+        ModRm(3, Frame(offset));
+    }
+    // and r32, imm8 (sign-extended); cmp r32, imm32
+    void AndInt32(int gpr, std::int8_t value) {
+        GroupOne(0x83, 4, gpr);
+        Byte(static_cast<std::uint8_t>(value));
+    }
+    void CompareInt32(int gpr, std::int32_t value) {
+        GroupOne(0x81, 7, gpr);
+        Int32(value);
+    }
+    // sub rsp, imm32 and add rsp, imm32
+    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(5, bytes); }
+    void AddToStackPointer(std::int32_t bytes) { StackPointer(0, bytes); }
+    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 2); }
+    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 4); }
+    // mov eax, 1; ret
     void ReturnTrue() {
-        Byte(0xB8);  // mov eax, 1
-        Int32(1);
+        MoveImmediate(kRax, 1);
         Byte(0xC3);
     }
-    // A conditional jump to the fallback, placed later. After ucomisd: parity set for a NaN,
-    // carry clear for above or equal.
-    enum Condition : std::uint8_t { kAboveOrEqual = 0x83, kParity = 0x8A };
-    void JumpToFallbackIf(Condition condition) {
-        Byte(0x0F);
-        Byte(condition);
-        m_fallbackJumps.push_back(m_code.size());
-        Int32(0);
-    }
-    void PlaceFallback() {
-        for (const std::size_t at : m_fallbackJumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
-    }
+    // Conditional jumps (jcc rel32) to the fallback, which leaves the routine's frame first, or to
+    // the hand-over, which the routine jumps to before it has one; both are placed later. After
+    // ucomisd: parity set for a NaN, carry clear for above or equal.
+    enum Condition : std::uint8_t { kAboveOrEqual = 0x83, kNotEqual = 0x85, kParity = 0x8A };
+    void JumpToFallbackIf(Condition condition) { JumpIf(condition, m_fallbackJumps); }
+    void JumpToHandOverIf(Condition condition) { JumpIf(condition, m_handOverJumps); }
+    void PlaceFallback() { Place(m_fallbackJumps); }
+    void PlaceHandOver() { Place(m_handOverJumps); }
 
     // The constant's offset in the pool; equal constants share one.
     std::int32_t Constant(double value) {
@@ -196,17 +231,32 @@ private:
     void Int32(std::int32_t v) {
         for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     }
+    // The REX prefix where one is needed: W for a 64-bit operand, R for a ModRM reg above 7, B for
+    // a ModRM rm (or an opcode's register) above 7.
+    void Rex(bool wide, int reg, int rm) {
+        const int rex = (wide ? 8 : 0) | ((reg >> 3) << 2) | (rm >> 3);
+        if (rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
+    }
     // A 32-bit displacement at `at`, relative to the end of the instruction it ends.
     void Patch(std::size_t at, std::int64_t target) {
         const auto displacement = static_cast<std::int32_t>(target - static_cast<std::int64_t>(at + 4));
         for (int i = 0; i < 4; ++i)
             m_code[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(displacement) >> (8 * i));
     }
+    void JumpIf(Condition condition, std::vector<std::size_t>& jumps) {
+        Byte(0x0F);
+        Byte(condition);
+        jumps.push_back(m_code.size());
+        Int32(0);
+    }
+    void Place(const std::vector<std::size_t>& jumps) {
+        for (const std::size_t at : jumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
+    }
     void ModRm(int reg, Operand rm) {
         const int r = (reg & 7) << 3;
         switch (rm.kind) {
             case Operand::kRegister: Byte(static_cast<std::uint8_t>(0xC0 | r | (rm.index & 7))); break;
-            case Operand::kFrame:  // [rsp + disp32]
+            case Operand::kFrame:  // [rsp + disp32]: rm 100 and a SIB byte of base rsp, no index
                 Byte(static_cast<std::uint8_t>(0x84 | r));
                 Byte(0x24);
                 Int32(rm.index);
@@ -219,19 +269,33 @@ private:
             case Operand::kValue: Byte(static_cast<std::uint8_t>(r | kRsi)); break;  // [rsi]
         }
     }
+    // REX.W opcode ModRM: a 64-bit move between any general register and a frame slot.
     void Pointer(std::uint8_t opcode, int gpr, std::int32_t offset) {
-        Byte(0x48);
+        Rex(true, gpr, 0);
         Byte(opcode);
         ModRm(gpr, Frame(offset));
     }
-    void StackPointer(std::uint8_t modrm, std::int32_t bytes) {
-        Byte(0x48);
+    // The immediate group (opcode /extension r32, imm).
+    void GroupOne(std::uint8_t opcode, int extension, int gpr) {
+        Rex(false, 0, gpr);
+        Byte(opcode);
+        ModRm(extension, Register(gpr));
+    }
+    void StackPointer(int extension, std::int32_t bytes) {
+        Rex(true, 0, kRsp);
         Byte(0x81);
-        Byte(modrm);
+        ModRm(extension, Register(kRsp));
         Int32(bytes);
     }
-    // call or jmp rel32 where the target is in reach; else mov rax, imm64, then call rax or jmp rax.
-    void Branch(std::uint64_t address, std::uint8_t direct, std::uint8_t modrm) {
+    // mov r32, imm32 (B8 + r)
+    void MoveImmediate(int gpr, std::int32_t value) {
+        Rex(false, 0, gpr);
+        Byte(static_cast<std::uint8_t>(0xB8 + (gpr & 7)));
+        Int32(value);
+    }
+    // call or jmp rel32 where the target is in reach; else mov rax, imm64 (REX.W B8 + r), then
+    // call rax or jmp rax (FF /2, FF /4).
+    void Branch(std::uint64_t address, std::uint8_t direct, int extension) {
         if (m_base != 0) {
             const auto next = static_cast<std::int64_t>(m_base + m_code.size() + 5);
             const std::int64_t displacement = static_cast<std::int64_t>(address) - next;
@@ -241,11 +305,12 @@ private:
                 return;
             }
         }
-        Byte(0x48);
-        Byte(0xB8);
+        Rex(true, 0, kRax);
+        Byte(static_cast<std::uint8_t>(0xB8 + kRax));
         for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(address >> (8 * i)));
+        Rex(false, 0, kRax);
         Byte(0xFF);
-        Byte(modrm);
+        ModRm(extension, Register(kRax));
     }
 
     struct PoolReference {
@@ -257,7 +322,7 @@ private:
     std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
                                       0x8000'0000'0000'0000};
     std::vector<PoolReference> m_poolReferences;
-    std::vector<std::size_t> m_fallbackJumps;
+    std::vector<std::size_t> m_fallbackJumps, m_handOverJumps;
 };
 
 // Turns a postfix list into a routine, position by position of the value stack.
@@ -307,6 +372,16 @@ private:
 
     void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
         Assembler& a = m_assembler;
+        a.EndBranch();
+        // The routine computes as the evaluator does only in the default floating-point
+        // environment: round to nearest, every exception masked, subnormals kept (no DAZ, no FTZ).
+        // In any other (a trap unmasked, a library built to flush subnormals) the evaluator runs
+        // from the start. MXCSR's six exception flags are sticky and say nothing about that.
+        a.StoreMxcsr(kRedZoneSlot);
+        a.LoadInt32(Assembler::kRax, kRedZoneSlot);
+        a.AndInt32(Assembler::kRax, static_cast<std::int8_t>(~kMxcsrFlags));
+        a.CompareInt32(Assembler::kRax, kDefaultMxcsr);
+        a.JumpToHandOverIf(Assembler::kNotEqual);
         if (m_hasCalls) {
             a.SubtractFromStackPointer(kFrameBytes);
             // A variable the list does not read is not read after the fallback either.
@@ -342,6 +417,7 @@ private:
             a.LoadPointer(Assembler::kRsi, kValueSlot);
             a.AddToStackPointer(kFrameBytes);
         }
+        a.PlaceHandOver();
         a.JumpToAddress(reinterpret_cast<std::uint64_t>(fallback));
     }
 
@@ -446,47 +522,77 @@ private:
     bool m_reads[2] = {};  // x, y
 };
 
-// Memory for the routines. An arena is a file in memory mapped twice: executable where the
-// routines run, and writable at another address for writing them, so that no page is both
-// writable and executable. Their pools lie in plain memory just above the executable view,
-// never executable. Space is handed out in order and never reused: a full arena is unmapped once
-// its last routine is gone (each routine holds its arena), and a new one takes its place. So
-// compiling costs no system call but now and then, where a mapping of its own for each routine
-// would cost several, and page faults on top.
+// Memory for the routines. An arena is a file in memory mapped once, readable and executable,
+// where the routines run; they are written through the file's descriptor (pwrite), so that no
+// mapping of code is ever writable. Their pools lie in plain memory just above the code, never
+// executable. Space is handed out in order and never reused: an arena is unmapped once its last
+// routine is gone (each routine holds its arena), and a full one gives way to a new one. Arenas are
+// small, so that a routine that outlives its neighbours keeps little memory alive; a routine larger
+// than an arena gets one of its own size. So compiling costs one system call (the write) and now
+// and then a few more, where a mapping of its own for each routine would cost several, and page
+// faults on top.
 class Arena {
 public:
+    // Room for one routine. Until Write, the arena keeps its descriptor open for it.
     struct Space {
         std::shared_ptr<Arena> arena;
-        std::uint8_t* code;          // where the code runs
-        std::uint8_t* writableCode;  // the same bytes, to write them
+        std::uint8_t* code;  // where the code runs
         std::uint8_t* pool;
     };
 
-    // Room for a routine, from the current arena or a new one; nothing when the system refuses
-    // the mappings or the routine is larger than an arena.
+    // Room for a routine, from the current arena or a new one; nothing when the process may not
+    // make such code (the system refuses the mappings, or forbids gaining executable memory).
     static std::optional<Space> Reserve(std::size_t codeBytes, std::size_t poolBytes) {
-        static std::mutex mutex;
-        static std::shared_ptr<Arena> current;
-        const std::lock_guard lock(mutex);
-        if (current)
-            if (std::optional<Space> space = Take(current, codeBytes, poolBytes)) return space;
-        current = Create();
-        if (!current) return std::nullopt;
-        return Take(current, codeBytes, poolBytes);
+        const std::lock_guard lock(s_mutex);
+        if (s_refused) return std::nullopt;
+        // A process under memory-deny-write-execute makes no new code, even in an arena it mapped
+        // before: that policy never lifts, so neither does the refusal.
+        if (const int policy = prctl(kGetMdwe, 0L, 0L, 0L, 0L); policy > 0 && (policy & kRefuseExecGain)) {
+            s_refused = true;
+            return std::nullopt;
+        }
+        if (s_current)
+            if (std::optional<Space> space = Take(s_current, codeBytes, poolBytes)) return space;
+        if (s_current) s_current->Retire();
+        s_current = Create(codeBytes, poolBytes);
+        if (!s_current) {
+            s_refused = true;  // and every later compile gives the evaluator at once
+            return std::nullopt;
+        }
+        return Take(s_current, codeBytes, poolBytes);
+    }
+
+    // Writes a routine to its room (or, with no routine, gives the room up); false when the write
+    // failed and the room must not be run.
+    static bool Write(const Space& space, const Routine* routine) {
+        Arena& a = *space.arena;
+        bool written = false;
+        if (routine) {
+            const std::size_t bytes = routine->code.size();
+            const auto offset = static_cast<off_t>(space.code - a.m_code);
+            written = pwrite(a.m_file, routine->code.data(), bytes, offset) == static_cast<ssize_t>(bytes);
+            std::memcpy(space.pool, routine->pool.data(), 8 * routine->pool.size());
+        }
+        const std::lock_guard lock(s_mutex);
+        if (--a.m_writers == 0 && a.m_retired) a.CloseFile();
+        return written;
     }
 
     ~Arena() {
-        munmap(m_executable, kCodeBytes + kPoolBytes);
-        munmap(m_writable, kCodeBytes);
+        CloseFile();
+        munmap(m_code, m_codeBytes + m_poolBytes);
     }
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
 private:
-    static constexpr std::size_t kCodeBytes = std::size_t{1} << 20, kPoolBytes = std::size_t{1} << 18;
+    static constexpr std::size_t kCodeBytes = std::size_t{16} << 10, kPoolBytes = std::size_t{4} << 10;
+    static constexpr std::size_t kPage = 4096;
+    // prctl's memory-deny-write-execute query and its flag (Linux 6.3; older headers lack them).
+    static constexpr int kGetMdwe = 66, kRefuseExecGain = 1;
 
-    Arena(std::uint8_t* executable, std::uint8_t* writable)
-        : m_executable(executable), m_writable(writable) {}
+    Arena(int file, std::uint8_t* code, std::size_t codeBytes, std::size_t poolBytes)
+        : m_file(file), m_code(code), m_codeBytes(codeBytes), m_poolBytes(poolBytes) {}
 
     // The next room in the arena, 16-byte aligned, if it has that much left.
     static std::optional<Space> Take(const std::shared_ptr<Arena>& arena, std::size_t codeBytes,
@@ -494,10 +600,21 @@ private:
         Arena& a = *arena;
         const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
         const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
-        if (code + codeBytes > kCodeBytes || pool + poolBytes > kPoolBytes) return std::nullopt;
+        if (code + codeBytes > a.m_codeBytes || pool + poolBytes > a.m_poolBytes) return std::nullopt;
         a.m_codeUsed = code + codeBytes;
         a.m_poolUsed = pool + poolBytes;
-        return Space{arena, a.m_executable + code, a.m_writable + code, a.m_executable + kCodeBytes + pool};
+        ++a.m_writers;
+        return Space{arena, a.m_code + code, a.m_code + a.m_codeBytes + pool};
+    }
+
+    // No more room is taken from it: its descriptor closes once the writes under way are done.
+    void Retire() {
+        m_retired = true;
+        if (m_writers == 0) CloseFile();
+    }
+    void CloseFile() {
+        if (m_file >= 0) close(m_file);
+        m_file = -1;
     }
 
     // mmap, with null for a failure.
@@ -506,30 +623,35 @@ private:
         return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
     }
 
-    static std::shared_ptr<Arena> Create() {
+    // An arena with room for at least the given routine.
+    static std::shared_ptr<Arena> Create(std::size_t codeBytes, std::size_t poolBytes) {
+        const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); };
+        codeBytes = std::max(kCodeBytes, pages(codeBytes));
+        poolBytes = std::max(kPoolBytes, pages(poolBytes));
         const int file = memfd_create("vextorin-code", MFD_CLOEXEC);
         if (file < 0) return nullptr;
-        // The executable view and the pools in one reservation, so that the code reaches its pool
-        // by a 32-bit displacement.
-        std::uint8_t* const executable =
-            Map(nullptr, kCodeBytes + kPoolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
-        std::uint8_t* writable = nullptr;
-        if (executable && ftruncate(file, kCodeBytes) == 0 &&
-            Map(executable, kCodeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
-            Map(executable + kCodeBytes, kPoolBytes, PROT_READ | PROT_WRITE,
-                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
-            writable = Map(nullptr, kCodeBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file);
-        close(file);  // the mappings keep it
-        if (!writable) {
-            if (executable) munmap(executable, kCodeBytes + kPoolBytes);
-            return nullptr;
-        }
-        return std::shared_ptr<Arena>(new Arena(executable, writable));
+        // The code and the pools in one reservation, so that the code reaches its pool by a 32-bit
+        // displacement.
+        std::uint8_t* const code = Map(nullptr, codeBytes + poolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
+        if (code && ftruncate(file, static_cast<off_t>(codeBytes)) == 0 &&
+            Map(code, codeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
+            Map(code + codeBytes, poolBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
+            return std::shared_ptr<Arena>(new Arena(file, code, codeBytes, poolBytes));
+        if (code) munmap(code, codeBytes + poolBytes);
+        close(file);
+        return nullptr;
     }
 
-    std::uint8_t* m_executable;
-    std::uint8_t* m_writable;
+    static inline std::mutex s_mutex;
+    static inline std::shared_ptr<Arena> s_current;
+    static inline bool s_refused = false;
+
+    int m_file;
+    std::uint8_t* m_code;
+    std::size_t m_codeBytes, m_poolBytes;
     std::size_t m_codeUsed = 0, m_poolUsed = 0;
+    int m_writers = 0;  // rooms taken and not yet written
+    bool m_retired = false;
 };
 
 // Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
@@ -548,13 +670,12 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     const std::optional<Routine> sized = Generator::Generate(postfix, fallback);
     if (!sized) return {};
     const std::optional<Arena::Space> space = Arena::Reserve(sized->code.size(), 8 * sized->pool.size());
-    if (!space) return {};  // a system that allows no such code, or a routine larger than an arena
-    const auto code = reinterpret_cast<std::uint64_t>(space->code);
-    const std::optional<Routine> routine =
-        Generator::Generate(postfix, fallback, code, reinterpret_cast<std::uint64_t>(space->pool));
-    if (!routine || routine->code.size() > sized->code.size()) return {};
-    std::memcpy(space->writableCode, routine->code.data(), routine->code.size());
-    std::memcpy(space->pool, routine->pool.data(), 8 * routine->pool.size());
+    if (!space) return {};  // a system that allows no such code
+    std::optional<Routine> routine =
+        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(space->code),
+                            reinterpret_cast<std::uint64_t>(space->pool));
+    if (routine && routine->code.size() > sized->code.size()) routine.reset();
+    if (!Arena::Write(*space, routine ? &*routine : nullptr)) return {};
     Code result;
     result.owner = std::shared_ptr<const void>(space->arena, space->code);
     result.entry = std::bit_cast<JExpress::Entry>(space->code);
