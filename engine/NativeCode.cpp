@@ -8,13 +8,23 @@
 // belongs to the callee).
 //
 // Why the fast path is exact: the code applies the same operations to the same operands as the
-// evaluator, and checks only that the root, every divisor and the arguments of exp, tanh, arctan
-// and arccot are finite (and that those of sin, cos and tan lie below 2^53). The other words give
-// a finite value only of finite operands; a NaN never turns finite; an infinity turns finite only
-// as a divisor (into a zero quotient) or as one of those checked arguments. So when the checks
-// pass, every value on the way was finite: no operation overflowed, divided by zero, left its
-// domain, compared a NaN or reported a range error, and the full rules would give the same value.
-// Anything else runs the whole program again under the full rules.
+// evaluator, in the same order, and no value it computes is used unless finite: the result of
+// each operation that can overflow (the four arithmetic words, exp, sinh, cosh) is checked before
+// it is used, and the arguments of sqrt, ln and lg and of sin, cos and tan against their domains
+// as the evaluator checks them (below zero; zero or below; 2^53 or more) before the call. The
+// other words give a finite value of a finite argument. x or y infinite or NaN meets its first
+// operation as in the evaluator, which also computes that operation before it checks anything
+// (and a NaN stays NaN up to the root). So on the fast path no operation overflowed, divided by
+// zero, left its domain, compared a NaN or reported a range error, and the full rules would give
+// the same value; anything else runs the whole program again under them.
+//
+// And so in any floating-point environment, without reading it: the rounding mode and the
+// flushing of subnormal results act on the evaluator's operations as on the routine's; subnormal
+// arguments read as zero (DAZ) meet the same comparisons with zero as in the evaluator; and no
+// operation the evaluator would not perform runs on an infinity or outside its domain, so an
+// unmasked trap fires in the routine only where it would fire in the evaluator too. (Reading
+// MXCSR at each entry would cost more than the whole of a small formula's evaluation: a load of
+// what stmxcsr stored waits for the store to complete.)
 #include "engine/NativeCode.h"
 
 #include <algorithm>
@@ -23,6 +33,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -57,23 +68,46 @@ enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCa
 struct Called {
     std::int32_t index;
     double (*function)(double);
-    // The function turns an infinity finite (exp(-inf) = 0, tanh and atan of an infinity): its
-    // argument is checked.
-    bool checkArgument;
-    // sin, cos and tan: an argument of 2^53 or more, or an infinity, gives NaN, so falls back.
+    // ln and lg: the argument must be above zero, as the evaluator checks it.
+    bool positive;
+    // exp(-inf) = 0, tanh and atan of an infinity: an argument the routine computed is checked.
+    bool turnsInfinityFinite;
+    // sin, cos and tan: an argument of 2^53 or more gives NaN, so falls back.
     bool periodic;
     // arccot: the result is kHalfPi minus the function's.
     bool fromHalfPi;
+    // The result is never below zero (exp, cosh).
+    bool nonNegative;
 };
-// ln and lg of zero or less, sinh and cosh past their range: not finite, so they fall back.
 const Called kCalled[] = {
-    {opSin, ::sin, false, true, false},    {opCos, ::cos, false, true, false},
-    {opTan, ::tan, false, true, false},    {opExp, ::exp, true, false, false},
-    {opLn, ::log, false, false, false},    {opLg, ::log10, false, false, false},
-    {opSinH, ::sinh, false, false, false}, {opCosH, ::cosh, false, false, false},
-    {opTanH, ::tanh, true, false, false},  {opArcTan, ::atan, true, false, false},
-    {opArcCot, ::atan, true, false, true},
+    {opSin, ::sin, false, false, true, false, false},   {opCos, ::cos, false, false, true, false, false},
+    {opTan, ::tan, false, false, true, false, false},   {opExp, ::exp, false, true, false, false, true},
+    {opLn, ::log, true, false, false, false, false},    {opLg, ::log10, true, false, false, false, false},
+    {opSinH, ::sinh, false, false, false, false, false}, {opCosH, ::cosh, false, false, false, false, true},
+    {opTanH, ::tanh, false, true, false, false, false}, {opArcTan, ::atan, false, true, false, false, false},
+    {opArcCot, ::atan, false, true, false, true, false},
 };
+
+// Bounds on the magnitude of values (a NaN aside): a bound up to 1e300 proves a sum or product
+// of two such values finite in any rounding mode; kAnyFinite stands for a value known finite of
+// any size, and infinity for nothing known.
+constexpr double kLargestBound = 1e300;
+constexpr double kAnyFinite = std::numeric_limits<double>::max();
+double Bounded(double bound) { return bound <= kLargestBound ? bound : steps::kInfinity; }
+// A bound on |f(c)| for |c| <= argument.
+double ResultBound(std::int32_t index, double argument) {
+    const bool finite = argument <= kAnyFinite;
+    switch (index) {
+        case opSin: case opCos: case opTanH: return 1.0;
+        case opArcTan: case opArcCot: return 4.0;
+        case opTan: return kLargestBound;  // of an argument below 2^53: about 1E16 at most
+        case opLn: return finite ? 746.0 : steps::kInfinity;
+        case opLg: return finite ? 324.0 : steps::kInfinity;
+        case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
+        case opSinH: case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
+        default: return steps::kInfinity;
+    }
+}
 
 const Called* CalledFor(std::int32_t index) {
     for (const Called& called : kCalled)
@@ -99,13 +133,6 @@ constexpr std::int32_t kXSlot = 0, kYSlot = 8, kExpressSlot = 16, kValueSlot = 2
 // Leaves the stack pointer 16-byte aligned at each call: the caller's call pushed 8 bytes.
 constexpr std::int32_t kFrameBytes = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters);
 static_assert(kFrameBytes % 16 == 8);
-
-// Below the stack pointer, where the routine reads MXCSR before it has a frame: the red zone the
-// calling convention leaves to a function.
-constexpr std::int32_t kRedZoneSlot = -8;
-// MXCSR with every exception masked, round to nearest, neither DAZ nor FTZ; its exception flags.
-constexpr std::int32_t kDefaultMxcsr = 0x1F80;
-constexpr std::int8_t kMxcsrFlags = 0x3F;
 
 // A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
 // then the constants of the list.
@@ -170,27 +197,6 @@ public:
     // mov [rsp + offset], r64 and mov r64, [rsp + offset]
     void StorePointer(std::int32_t offset, int gpr) { Pointer(0x89, gpr, offset); }
     void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
-    // mov r32, [rsp + offset]
-    void LoadInt32(int gpr, std::int32_t offset) {
-        Rex(false, gpr, 0);
-        Byte(0x8B);
-        ModRm(gpr, Frame(offset));
-    }
-    // stmxcsr [rsp + offset]
-    void StoreMxcsr(std::int32_t offset) {
-        Byte(0x0F);
-        Byte(0xAE);
-        ModRm(3, Frame(offset));
-    }
-    // and r32, imm8 (sign-extended); cmp r32, imm32
-    void AndInt32(int gpr, std::int8_t value) {
-        GroupOne(0x83, 4, gpr);
-        Byte(static_cast<std::uint8_t>(value));
-    }
-    void CompareInt32(int gpr, std::int32_t value) {
-        GroupOne(0x81, 7, gpr);
-        Int32(value);
-    }
     // sub rsp, imm32 and add rsp, imm32
     void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(5, bytes); }
     void AddToStackPointer(std::int32_t bytes) { StackPointer(0, bytes); }
@@ -201,14 +207,18 @@ public:
         MoveImmediate(kRax, 1);
         Byte(0xC3);
     }
-    // Conditional jumps (jcc rel32) to the fallback, which leaves the routine's frame first, or to
-    // the hand-over, which the routine jumps to before it has one; both are placed later. After
-    // ucomisd: parity set for a NaN, carry clear for above or equal.
-    enum Condition : std::uint8_t { kAboveOrEqual = 0x83, kNotEqual = 0x85, kParity = 0x8A };
-    void JumpToFallbackIf(Condition condition) { JumpIf(condition, m_fallbackJumps); }
-    void JumpToHandOverIf(Condition condition) { JumpIf(condition, m_handOverJumps); }
-    void PlaceFallback() { Place(m_fallbackJumps); }
-    void PlaceHandOver() { Place(m_handOverJumps); }
+    // A conditional jump (jcc rel32) to the fallback, placed later. After ucomisd: ZF set for
+    // equal or unordered, CF for below or unordered.
+    enum Condition : std::uint8_t { kBelow = 0x82, kAboveOrEqual = 0x83, kEqual = 0x84, kBelowOrEqual = 0x86 };
+    void JumpToFallbackIf(Condition condition) {
+        Byte(0x0F);
+        Byte(condition);
+        m_fallbackJumps.push_back(m_code.size());
+        Int32(0);
+    }
+    void PlaceFallback() {
+        for (const std::size_t at : m_fallbackJumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
+    }
 
     // The constant's offset in the pool; equal constants share one.
     std::int32_t Constant(double value) {
@@ -243,15 +253,6 @@ private:
         for (int i = 0; i < 4; ++i)
             m_code[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(displacement) >> (8 * i));
     }
-    void JumpIf(Condition condition, std::vector<std::size_t>& jumps) {
-        Byte(0x0F);
-        Byte(condition);
-        jumps.push_back(m_code.size());
-        Int32(0);
-    }
-    void Place(const std::vector<std::size_t>& jumps) {
-        for (const std::size_t at : jumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
-    }
     void ModRm(int reg, Operand rm) {
         const int r = (reg & 7) << 3;
         switch (rm.kind) {
@@ -274,12 +275,6 @@ private:
         Rex(true, gpr, 0);
         Byte(opcode);
         ModRm(gpr, Frame(offset));
-    }
-    // The immediate group (opcode /extension r32, imm).
-    void GroupOne(std::uint8_t opcode, int extension, int gpr) {
-        Rex(false, 0, gpr);
-        Byte(opcode);
-        ModRm(extension, Register(gpr));
     }
     void StackPointer(int extension, std::int32_t bytes) {
         Rex(true, 0, kRsp);
@@ -322,7 +317,7 @@ private:
     std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
                                       0x8000'0000'0000'0000};
     std::vector<PoolReference> m_poolReferences;
-    std::vector<std::size_t> m_fallbackJumps, m_handOverJumps;
+    std::vector<std::size_t> m_fallbackJumps;
 };
 
 // Turns a postfix list into a routine, position by position of the value stack.
@@ -347,6 +342,12 @@ private:
     struct Value {
         enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
         std::int32_t constant = 0;  // pool offset of a constant
+        // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known);
+        // v >= 0 or NaN; and whether it is x (0) or y (1) as passed, which may be anything but
+        // meets its first operation as in the evaluator.
+        double bound = steps::kInfinity;
+        bool nonNegative = false;
+        int leaf = -1;
     };
 
     bool Check(const std::vector<JElem>& postfix) {
@@ -373,15 +374,6 @@ private:
     void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
         Assembler& a = m_assembler;
         a.EndBranch();
-        // The routine computes as the evaluator does only in the default floating-point
-        // environment: round to nearest, every exception masked, subnormals kept (no DAZ, no FTZ).
-        // In any other (a trap unmasked, a library built to flush subnormals) the evaluator runs
-        // from the start. MXCSR's six exception flags are sticky and say nothing about that.
-        a.StoreMxcsr(kRedZoneSlot);
-        a.LoadInt32(Assembler::kRax, kRedZoneSlot);
-        a.AndInt32(Assembler::kRax, static_cast<std::int8_t>(~kMxcsrFlags));
-        a.CompareInt32(Assembler::kRax, kDefaultMxcsr);
-        a.JumpToHandOverIf(Assembler::kNotEqual);
         if (m_hasCalls) {
             a.SubtractFromStackPointer(kFrameBytes);
             // A variable the list does not read is not read after the fallback either.
@@ -392,9 +384,11 @@ private:
         }
         for (const JElem& element : postfix) {
             if (element.Kind == ekNumber)
-                m_stack.push_back({Value::kConstant, a.Constant(element.Value)});
+                m_stack.push_back({Value::kConstant, a.Constant(element.Value), std::fabs(element.Value),
+                                   element.Value >= 0.0});
             else if (element.Kind == ekVariable)
-                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY});
+                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, false,
+                                   element.Index == 0 ? 0 : 1});
             else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
                 Binary(word);
             else
@@ -417,7 +411,6 @@ private:
             a.LoadPointer(Assembler::kRsi, kValueSlot);
             a.AddToStackPointer(kFrameBytes);
         }
-        a.PlaceHandOver();
         a.JumpToAddress(reinterpret_cast<std::uint64_t>(fallback));
     }
 
@@ -448,43 +441,122 @@ private:
         return reg;
     }
 
-    // Falls back unless the value is finite: v - v is NaN exactly for an infinity or a NaN.
+    // Leaves the fast path unless the value is finite. |v| compared with infinity is equal for an
+    // infinity and unordered for a NaN, and either sets ZF; ucomisd raises nothing for a quiet NaN,
+    // so the check itself cannot trap.
     void CheckFinite(Operand value) {
-        m_assembler.Copy(kScratch, value);
-        m_assembler.Sse(Assembler::kScalar, Assembler::kSub, kScratch, Register(kScratch));
-        m_assembler.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Register(kScratch));
-        m_assembler.JumpToFallbackIf(Assembler::kParity);
+        Assembler& a = m_assembler;
+        a.Copy(kScratch, value);
+        a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
+        a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kInfinity)));
+        a.JumpToFallbackIf(Assembler::kEqual);
     }
-    // Constants are finite (checked before): only the values computed or passed in need a check.
-    void CheckFiniteAt(std::size_t position) {
-        if (m_stack[position].kind != Value::kConstant) CheckFinite(Source(position));
+    // Falls back unless the value at a position compares with zero as the evaluator's domain check
+    // wants it to (above, or above or equal).
+    void CheckAboveZero(std::size_t position, Assembler::Condition leaveIf) {
+        Assembler& a = m_assembler;
+        int reg = kScratch;
+        if (const Operand value = Source(position); value.kind == Operand::kRegister)
+            reg = value.index;
+        else
+            a.Copy(kScratch, value);
+        a.Sse(Assembler::kPacked, Assembler::kCompare, reg, Pool(a.Constant(0.0)));
+        a.JumpToFallbackIf(leaveIf);
+    }
+
+    // A value the routine computed that may have become infinite (by an overflow, or from an
+    // infinite x or y); the root is checked anyway.
+    bool Pending(std::size_t position) const {
+        const Value& v = m_stack[position];
+        return v.leaf < 0 && v.bound == steps::kInfinity;
+    }
+    bool KnownFinite(std::size_t position) const { return m_stack[position].bound <= kAnyFinite; }
+    bool NonZeroConstant(std::size_t position) const {
+        const Value& v = m_stack[position];
+        return v.kind == Value::kConstant && v.bound > 0.0;
+    }
+    // Falls back unless a pending value is finite, where the operation about to use it could
+    // turn its infinity into a NaN (raising invalid, which the evaluator would not have) or into
+    // a finite value (hiding the overflow the evaluator would report).
+    void Settle(std::size_t position, bool safe) {
+        if (!Pending(position) || safe) return;
+        CheckFinite(Source(position));
+        m_stack[position].bound = kAnyFinite;
     }
 
     void Binary(Word word) {
         const std::size_t right = m_stack.size() - 1, left = right - 1;
         static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
                                                     Assembler::kDiv};
-        if (word == Word::kDivide) CheckFiniteAt(right);
+        const Value l = m_stack[left], r = m_stack[right];
+        // inf - inf, inf * 0 and inf / inf are NaN; a finite value divided by an infinity is zero.
+        switch (word) {
+            case Word::kAdd: {
+                const bool bothNonNegative = l.nonNegative && r.nonNegative;
+                Settle(left, bothNonNegative || KnownFinite(right));
+                Settle(right, bothNonNegative || KnownFinite(left));
+                break;
+            }
+            case Word::kSubtract:
+                Settle(left, KnownFinite(right));
+                Settle(right, KnownFinite(left));
+                break;
+            case Word::kMultiply:
+                Settle(left, NonZeroConstant(right));
+                Settle(right, NonZeroConstant(left));
+                break;
+            default:
+                Settle(left, NonZeroConstant(right));
+                Settle(right, false);
+        }
+        const double lb = m_stack[left].bound, rb = m_stack[right].bound;
+        Value result{Value::kInRegister};
+        switch (word) {
+            case Word::kAdd:
+            case Word::kSubtract:
+                result.bound = Bounded(lb + rb);
+                result.nonNegative = word == Word::kAdd && l.nonNegative && r.nonNegative;
+                break;
+            case Word::kMultiply:
+                result.bound = Bounded(lb * rb);
+                result.nonNegative = (l.nonNegative && r.nonNegative) || (l.leaf >= 0 && l.leaf == r.leaf);
+                break;
+            default: result.nonNegative = l.nonNegative && r.nonNegative;
+        }
         const int reg = InRegister(left);
         m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word)], reg, Source(right));
         m_stack.pop_back();
+        m_stack[left] = result;
     }
 
+    // Negation, abs, sqrt, ln, lg, sinh and cosh keep an infinity infinite (or fall back on it)
+    // and sin, cos and tan fall back on it: their argument may be pending.
     void Unary(Word word, std::int32_t index) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
+        const Value argument = m_stack[top];
+        Value result{Value::kInRegister, 0, argument.bound, false};
         switch (word) {
             case Word::kNegate:
                 a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
-                return;
+                break;
             case Word::kAbs:
                 a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask));
-                return;
-            case Word::kSqrt: a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top)); break;
+                result.nonNegative = true;
+                break;
+            case Word::kSqrt:
+                CheckAboveZero(top, Assembler::kBelow);  // c < 0 fails
+                a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top));
+                result.bound = Bounded(std::sqrt(argument.bound));
+                result.nonNegative = true;
+                break;
             default: {
                 const Called& called = *CalledFor(index);
-                if (called.checkArgument) CheckFiniteAt(top);
+                Settle(top, !called.turnsInfinityFinite);
+                result.bound = ResultBound(index, m_stack[top].bound);
+                result.nonNegative = called.nonNegative;
+                if (called.positive) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
                     a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
@@ -510,7 +582,7 @@ private:
                 }
             }
         }
-        m_stack[top].kind = Value::kInRegister;
+        m_stack[top] = result;
     }
 
     Assembler m_assembler;

@@ -39,6 +39,7 @@ std::string Mismatch(const Case& c) {
     CompileExpression(express, c.text);
     double value = -12345.678;
     std::ostringstream out;
+    out.precision(17);
     try {
         const bool ok = EvaluateExpression(express, value, c.x, c.y);
         if (c.expect == Expect::kFails && ok) out << "gave " << value << " instead of failing";
@@ -83,6 +84,7 @@ TEST(NativeCode, SubnormalsReadAsZeroGiveTheEvaluatorsOutcome) {
     const Case cases[] = {
         {"lnx", kSubnormal, 1, Expect::kFails},
         {"ln(x)+1", kSubnormal, 1, Expect::kFails},
+        {"y/x", kSubnormal, 1, Expect::kFails},
         {"x*x+y*y", 3, 4, Expect::kValue, 25},
     };
     const unsigned saved = _mm_getcsr();
@@ -112,6 +114,9 @@ TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
         {FE_INVALID, {"lnx", 0, 1, Expect::kFails}},
         {FE_INVALID, {"x/y", 1, 0, Expect::kFails}},
         {FE_INVALID, {"x*y", 1e300, 1e300, Expect::kOverflow}},
+        // the evaluator stops at the overflow, before an infinity meets another infinity
+        {FE_INVALID, {"x*y+1-x*y", 1e300, 1e300, Expect::kOverflow}},
+        {FE_INVALID, {"sqrt(x*y)-sqrt(x*y)", 1e300, 1e300, Expect::kOverflow}},
         {FE_DIVBYZERO, {"lnx", 0, 1, Expect::kFails}},
         {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW, {"sin(x)*cos(y)+x*x", 0.5, 2, Expect::kValue,
                                                    std::sin(0.5) * std::cos(2.0) + 0.25}},
