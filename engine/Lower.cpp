@@ -129,7 +129,7 @@ Handler BinaryHandler(std::int32_t index, Source a) {
     }
 }
 
-// Both operands leaves, at most one of them a constant.
+// Both operands leaves, at most one of them a constant, under E, mod or pow.
 Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) {
     const auto pair = [b, a]<BinaryFunction F>() {
         return WithSource(b, [a]<Source B>() {
@@ -139,30 +139,17 @@ Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) {
     switch (index) {
         case opExponent: return pair.operator()<Exponent>();
         case opMod: return pair.operator()<Mod>();
-        case opPow: return pair.operator()<Pow>();
-        default: return WithArithmetic(index, pair);
+        default: return pair.operator()<Pow>();
     }
 }
 
-Handler LeafIntoTopHandler(std::int32_t outer, std::int32_t inner, Source b, Source a) {
-    return WithArithmetic(outer, [inner, b, a]<BinaryFunction O>() {
-        return WithArithmetic(inner, [b, a]<BinaryFunction I>() {
-            return WithSource(b, [a]<Source B>() {
-                return WithSource(a, []<Source A>() { return Handler{LeafIntoTop<O, I, B, A>}; });
-            });
-        });
-    });
-}
 
-// The tree steps, one table per shape, indexed by the operations' arithmetic in text order.
+// The tree steps: one per shape and leaves with calls; the operations are in the step's slots.
 constexpr Arithmetic ArithmeticOf(std::int32_t index) {
     return index == opAdd        ? Arithmetic::kAdd
            : index == opSubtract ? Arithmetic::kSubtract
            : index == opMultiply ? Arithmetic::kMultiply
                                  : Arithmetic::kDivide;
-}
-constexpr Arithmetic At(std::size_t code, int position) {
-    return static_cast<Arithmetic>((code >> (2 * position)) & 3);
 }
 
 enum class TreeShape { kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs, kPairThenLeaves, kLeavesThenPair };
@@ -173,77 +160,31 @@ constexpr int LeafCount(TreeShape shape) {
                                                                                     : 4;
 }
 
-// The tree type of a shape, with the operations coded two bits each, in text order.
-template <TreeShape S, std::size_t I>
-struct ShapeType;
-template <std::size_t I>
-struct ShapeType<TreeShape::kPair, I> {
-    using Type = Pair<At(I, 0)>;
-};
-template <std::size_t I>
-struct ShapeType<TreeShape::kPairThenLeaf, I> {
-    using Type = PairThenLeaf<At(I, 0), At(I, 1)>;
-};
-template <std::size_t I>
-struct ShapeType<TreeShape::kLeafThenPair, I> {
-    using Type = LeafThenPair<At(I, 0), At(I, 1)>;
-};
-template <std::size_t I>
-struct ShapeType<TreeShape::kPairOfPairs, I> {
-    using Type = PairOfPairs<At(I, 0), At(I, 1), At(I, 2)>;
-};
-template <std::size_t I>
-struct ShapeType<TreeShape::kPairThenLeaves, I> {
-    using Type = PairThenLeaves<At(I, 0), At(I, 1), At(I, 2)>;
-};
-template <std::size_t I>
-struct ShapeType<TreeShape::kLeavesThenPair, I> {
-    using Type = LeavesThenPair<At(I, 0), At(I, 1), At(I, 2)>;
-};
-
 // A tree pushed by a step of its own, or making up the whole program.
 struct TreeForms {
     Handler push;
     program::Entry whole;
 };
 
-template <TreeShape S, unsigned kCalls, std::size_t... I>
-constexpr std::array<TreeForms, sizeof...(I)> FormsOf(std::index_sequence<I...>) {
-    return {TreeForms{TreePush<typename ShapeType<S, I>::Type, kCalls>,
-                      ProgramRun::WholeTree<typename ShapeType<S, I>::Type, kCalls>}...};
-}
-template <TreeShape S, unsigned kCalls>
-constexpr auto kForms =
-    FormsOf<S, kCalls>(std::make_index_sequence<std::size_t{1} << (2 * (LeafCount(S) - 1))>());
+template <class T, unsigned kCalls>
+constexpr TreeForms kForms{TreePush<T, kCalls>, ProgramRun::WholeTree<T, kCalls>};
 
-// The forms of each shape for the leaves with calls (none, the first, the first two); a plain
-// pair has steps of its own.
-template <TreeShape S>
-TreeForms FormsWithCalls(unsigned calls, std::size_t code) {
-    if constexpr (S != TreeShape::kPair) {
-        if (calls == 0) return kForms<S, 0>.at(code);
-    }
-    return calls == 1 ? kForms<S, 1>.at(code) : kForms<S, 3>.at(code);
+// The forms of a shape for the leaves with calls (none, the first, the first two).
+template <class T>
+TreeForms FormsWithCalls(unsigned calls) {
+    return calls == 0 ? kForms<T, 0> : calls == 1 ? kForms<T, 1> : kForms<T, 3>;
 }
 
-TreeForms FormsFor(TreeShape shape, unsigned calls, std::size_t code) {
+TreeForms FormsFor(TreeShape shape, unsigned calls) {
     switch (shape) {
-        case TreeShape::kPair: return FormsWithCalls<TreeShape::kPair>(calls, code);
-        case TreeShape::kPairThenLeaf: return FormsWithCalls<TreeShape::kPairThenLeaf>(calls, code);
-        case TreeShape::kLeafThenPair: return FormsWithCalls<TreeShape::kLeafThenPair>(calls, code);
-        case TreeShape::kPairOfPairs: return FormsWithCalls<TreeShape::kPairOfPairs>(calls, code);
-        case TreeShape::kPairThenLeaves: return FormsWithCalls<TreeShape::kPairThenLeaves>(calls, code);
-        default: return FormsWithCalls<TreeShape::kLeavesThenPair>(calls, code);
+        case TreeShape::kPair: return FormsWithCalls<Pair>(calls);
+        case TreeShape::kPairThenLeaf: return FormsWithCalls<PairThenLeaf>(calls);
+        case TreeShape::kLeafThenPair: return FormsWithCalls<LeafThenPair>(calls);
+        case TreeShape::kPairOfPairs: return FormsWithCalls<PairOfPairs>(calls);
+        case TreeShape::kPairThenLeaves: return FormsWithCalls<PairThenLeaves>(calls);
+        default: return FormsWithCalls<LeavesThenPair>(calls);
     }
 }
-
-// top = top o (a plain tree of three leaves), by the code of the tree's operations then o.
-template <TreeShape S, std::size_t... I>
-constexpr std::array<Handler, sizeof...(I)> IntoTopOf(std::index_sequence<I...>) {
-    return {TreeIntoTop<At(I, 2), typename ShapeType<S, I & 15>::Type>...};
-}
-constexpr auto kPairThenLeafIntoTop = IntoTopOf<TreeShape::kPairThenLeaf>(std::make_index_sequence<64>());
-constexpr auto kLeafThenPairIntoTop = IntoTopOf<TreeShape::kLeafThenPair>(std::make_index_sequence<64>());
 
 Instruction Step(Handler handler, double operand = 0.0) {
     Instruction instruction;
@@ -282,11 +223,15 @@ struct Pending {
             if (!IsArithmetic(ops[i])) return false;
         return true;
     }
-    std::size_t OpsCode() const {
-        std::size_t code = 0;
-        for (int i = 0; i < Leaves() - 1; ++i)
-            code |= static_cast<std::size_t>(ArithmeticOf(ops[i])) << (2 * i);
-        return code;
+    // The step's slots: the leaves' frame slots, with the operations in their top bits.
+    void Slots(Instruction& instruction) const {
+        for (int i = 0; i < Leaves(); ++i) instruction.frameSlots[i] = slots[i];
+        for (int i = 0; i < Leaves() - 1; ++i) SetOperation(instruction, i, ops[i]);
+    }
+    static void SetOperation(Instruction& instruction, int position, std::int32_t index) {
+        instruction.frameSlots[position] = static_cast<std::uint8_t>(
+            (instruction.frameSlots[position] & kSlotMask) |
+            (static_cast<unsigned>(ArithmeticOf(index)) << kOperationShift));
     }
     bool Is(TreeShape s) const { return isTree && shape == s; }
 };
@@ -424,12 +369,11 @@ private:
     }
 
     void EmitTree(const Pending& tree) {
-        const TreeForms forms = FormsFor(tree.shape, tree.Calls(), tree.OpsCode());
+        const TreeForms forms = FormsFor(tree.shape, tree.Calls());
         Instruction instruction = Step(forms.push);
-        for (int i = 0; i < tree.Leaves(); ++i) {
-            instruction.frameSlots[i] = tree.slots[i];
+        tree.Slots(instruction);
+        for (int i = 0; i < tree.Leaves(); ++i)
             instruction.frameSlots[4 + i] = LeafFunctionCode(tree.leaves[i].function);
-        }
         Emit(instruction);
         m_lastTree = forms;
     }
@@ -446,9 +390,11 @@ private:
         if (!p.isTree) return EmitLeafPush(p.leaves[0]);
         if (p.shape != TreeShape::kPair || p.HasCalls()) return EmitTree(p);
         const LeafValue b = p.leaves[0], a = p.leaves[1];
-        if (b.source == Source::kConstant && a.source == Source::kConstant) {
+        // The four arithmetic words as a tree step, where the frame has room for the constant.
+        if (Pending tree = p; IsArithmetic(p.ops[0]) && AssignSlots(tree)) return EmitTree(tree);
+        if (IsArithmetic(p.ops[0]) || (b.source == Source::kConstant && a.source == Source::kConstant)) {
             EmitLeafPush(b);  // one step holds one constant
-            Emit(Step(BinaryHandler(p.ops[0], Source::kConstant), a.constant));
+            Emit(Step(BinaryHandler(p.ops[0], a.source), a.constant));
         } else {
             const double constant = b.source == Source::kConstant ? b.constant : a.constant;
             Emit(Step(LeafBinaryHandler(p.ops[0], b.source, a.source), constant));
@@ -466,20 +412,20 @@ private:
             return;
         }
         if (IsArithmetic(index) && a.AllArithmetic() && !a.HasCalls()) {
-            const std::size_t outer = static_cast<std::size_t>(ArithmeticOf(index)) << 4;
-            if (a.Is(TreeShape::kPair) &&
-                (a.leaves[0].source != Source::kConstant || a.leaves[1].source != Source::kConstant)) {
-                const double constant =
-                    a.leaves[0].source == Source::kConstant ? a.leaves[0].constant : a.leaves[1].constant;
-                Emit(Step(LeafIntoTopHandler(index, a.ops[0], a.leaves[0].source, a.leaves[1].source),
-                          constant));
+            // A plain pair has its leaves' frame slots given here, where it becomes a tree step.
+            Pending tree = a;
+            if (tree.Is(TreeShape::kPair) && AssignSlots(tree)) {
+                Instruction instruction = Step(TreeIntoTop<Pair>);
+                tree.Slots(instruction);
+                Pending::SetOperation(instruction, kOuterOperation, index);
+                Emit(instruction);
                 return;
             }
             if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
-                const auto& table =
-                    a.shape == TreeShape::kPairThenLeaf ? kPairThenLeafIntoTop : kLeafThenPairIntoTop;
-                Instruction instruction = Step(table[outer | a.OpsCode()]);
-                for (int i = 0; i < 3; ++i) instruction.frameSlots[i] = a.slots[i];
+                Instruction instruction = Step(a.shape == TreeShape::kPairThenLeaf ? Handler{TreeIntoTop<PairThenLeaf>}
+                                                                                   : Handler{TreeIntoTop<LeafThenPair>});
+                a.Slots(instruction);
+                Pending::SetOperation(instruction, kOuterOperation, index);
                 Emit(instruction);
                 return;
             }

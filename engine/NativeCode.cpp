@@ -8,28 +8,44 @@
 // belongs to the callee).
 //
 // Why the fast path is exact: the code applies the same operations to the same operands as the
-// evaluator, and checks only that the root, every divisor and the arguments of exp, tanh, arctan
-// and arccot are finite (and that those of sin, cos and tan lie below 2^53). The other words give
-// a finite value only of finite operands; a NaN never turns finite; an infinity turns finite only
-// as a divisor (into a zero quotient) or as one of those checked arguments. So when the checks
-// pass, every value on the way was finite: no operation overflowed, divided by zero, left its
-// domain, compared a NaN or reported a range error, and the full rules would give the same value.
-// Anything else runs the whole program again under the full rules.
+// evaluator, in the same order, and no value it computes is used unless finite: the result of
+// each operation that can overflow (the four arithmetic words, exp, sinh, cosh) is checked before
+// it is used, and the arguments of sqrt, ln and lg and of sin, cos and tan against their domains
+// as the evaluator checks them (below zero; zero or below; 2^53 or more) before the call. The
+// other words give a finite value of a finite argument. x or y infinite or NaN meets its first
+// operation as in the evaluator, which also computes that operation before it checks anything
+// (and a NaN stays NaN up to the root). So on the fast path no operation overflowed, divided by
+// zero, left its domain, compared a NaN or reported a range error, and the full rules would give
+// the same value; anything else runs the whole program again under them.
+//
+// And so in any floating-point environment, without reading it: the rounding mode and the
+// flushing of subnormal results act on the evaluator's operations as on the routine's; subnormal
+// arguments read as zero (DAZ) meet the same comparisons with zero as in the evaluator; and no
+// operation the evaluator would not perform runs on an infinity or outside its domain, so an
+// unmasked trap fires in the routine only where it would fire in the evaluator too. (Reading
+// MXCSR at each entry would cost more than the whole of a small formula's evaluation: a load of
+// what stmxcsr stored waits for the store to complete.)
 #include "engine/NativeCode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "engine/Steps.h"
 
-#if defined(__x86_64__) && defined(__linux__)
+// Only where the evaluator computes each operation in double precision with one rounding, as the
+// routines do: not under -ffast-math (which may reorder, contract or drop the checks), nor where
+// doubles are evaluated in the x87's wider registers.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__FAST_MATH__) && __FLT_EVAL_METHOD__ == 0
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #define VEXTORIN_NATIVE_CODE 1
 #endif
@@ -52,23 +68,46 @@ enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCa
 struct Called {
     std::int32_t index;
     double (*function)(double);
-    // The function turns an infinity finite (exp(-inf) = 0, tanh and atan of an infinity): its
-    // argument is checked.
-    bool checkArgument;
-    // sin, cos and tan: an argument of 2^53 or more, or an infinity, gives NaN, so falls back.
+    // ln and lg: the argument must be above zero, as the evaluator checks it.
+    bool positive;
+    // exp(-inf) = 0, tanh and atan of an infinity: an argument the routine computed is checked.
+    bool turnsInfinityFinite;
+    // sin, cos and tan: an argument of 2^53 or more gives NaN, so falls back.
     bool periodic;
     // arccot: the result is kHalfPi minus the function's.
     bool fromHalfPi;
+    // The result is never below zero (exp, cosh).
+    bool nonNegative;
 };
-// ln and lg of zero or less, sinh and cosh past their range: not finite, so they fall back.
 const Called kCalled[] = {
-    {opSin, ::sin, false, true, false},    {opCos, ::cos, false, true, false},
-    {opTan, ::tan, false, true, false},    {opExp, ::exp, true, false, false},
-    {opLn, ::log, false, false, false},    {opLg, ::log10, false, false, false},
-    {opSinH, ::sinh, false, false, false}, {opCosH, ::cosh, false, false, false},
-    {opTanH, ::tanh, true, false, false},  {opArcTan, ::atan, true, false, false},
-    {opArcCot, ::atan, true, false, true},
+    {opSin, ::sin, false, false, true, false, false},   {opCos, ::cos, false, false, true, false, false},
+    {opTan, ::tan, false, false, true, false, false},   {opExp, ::exp, false, true, false, false, true},
+    {opLn, ::log, true, false, false, false, false},    {opLg, ::log10, true, false, false, false, false},
+    {opSinH, ::sinh, false, false, false, false, false}, {opCosH, ::cosh, false, false, false, false, true},
+    {opTanH, ::tanh, false, true, false, false, false}, {opArcTan, ::atan, false, true, false, false, false},
+    {opArcCot, ::atan, false, true, false, true, false},
 };
+
+// Bounds on the magnitude of values (a NaN aside): a bound up to 1e300 proves a sum or product
+// of two such values finite in any rounding mode; kAnyFinite stands for a value known finite of
+// any size, and infinity for nothing known.
+constexpr double kLargestBound = 1e300;
+constexpr double kAnyFinite = std::numeric_limits<double>::max();
+double Bounded(double bound) { return bound <= kLargestBound ? bound : steps::kInfinity; }
+// A bound on |f(c)| for |c| <= argument.
+double ResultBound(std::int32_t index, double argument) {
+    const bool finite = argument <= kAnyFinite;
+    switch (index) {
+        case opSin: case opCos: case opTanH: return 1.0;
+        case opArcTan: case opArcCot: return 4.0;
+        case opTan: return kLargestBound;  // of an argument below 2^53: about 1E16 at most
+        case opLn: return finite ? 746.0 : steps::kInfinity;
+        case opLg: return finite ? 324.0 : steps::kInfinity;
+        case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
+        case opSinH: case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
+        default: return steps::kInfinity;
+    }
+}
 
 const Called* CalledFor(std::int32_t index) {
     for (const Called& called : kCalled)
@@ -114,7 +153,8 @@ Operand Register(int index) { return {Operand::kRegister, index}; }
 Operand Frame(std::int32_t offset) { return {Operand::kFrame, offset}; }
 Operand Pool(std::int32_t offset) { return {Operand::kPool, offset}; }
 
-// The instructions the routines need, encoded.
+// The instructions the routines need, encoded. The general-register instructions each have a
+// named form that takes any of the sixteen registers (REX.R or REX.B says which half).
 class Assembler {
 public:
     // clang-format off
@@ -124,7 +164,8 @@ public:
         kAnd = 0x54, kXor = 0x57, kAdd = 0x58, kMul = 0x59, kSub = 0x5C, kDiv = 0x5E,
         kCompare = 0x2E,                                              // ucomisd
     };
-    enum : int { kRsi = 6, kRdi = 7 };
+    // The general registers by their number in the encoding.
+    enum Gpr : int { kRax = 0, kRsp = 4, kRsi = 6, kRdi = 7 };
     // clang-format on
 
     // Where the code and the pool will lie, once known (0 before): then a call or jump within
@@ -134,8 +175,7 @@ public:
     // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
     void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
         Byte(prefix);
-        const int rexB = rm.kind == Operand::kRegister ? rm.index >> 3 : 0;
-        if (const int rex = ((reg >> 3) << 2) | rexB; rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
+        Rex(false, reg, rm.kind == Operand::kRegister ? rm.index : 0);
         Byte(0x0F);
         Byte(opcode);
         ModRm(reg, rm);
@@ -150,21 +190,26 @@ public:
     }
     void StoreScalar(Operand to, int from) { Sse(kScalar, kStore, from, to); }
 
+    // endbr64: the mark an indirect call or jump may land on where the processor checks them.
+    void EndBranch() {
+        for (const std::uint8_t b : {0xF3, 0x0F, 0x1E, 0xFA}) Byte(b);
+    }
     // mov [rsp + offset], r64 and mov r64, [rsp + offset]
     void StorePointer(std::int32_t offset, int gpr) { Pointer(0x89, gpr, offset); }
     void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
-    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(0xEC, bytes); }
-    void AddToStackPointer(std::int32_t bytes) { StackPointer(0xC4, bytes); }
-    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 0xD0); }
-    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 0xE0); }
+    // sub rsp, imm32 and add rsp, imm32
+    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(5, bytes); }
+    void AddToStackPointer(std::int32_t bytes) { StackPointer(0, bytes); }
+    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 2); }
+    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 4); }
+    // mov eax, 1; ret
     void ReturnTrue() {
-        Byte(0xB8);  // mov eax, 1
-        Int32(1);
+        MoveImmediate(kRax, 1);
         Byte(0xC3);
     }
-    // A conditional jump to the fallback, placed later. After ucomisd: parity set for a NaN,
-    // carry clear for above or equal.
-    enum Condition : std::uint8_t { kAboveOrEqual = 0x83, kParity = 0x8A };
+    // A conditional jump (jcc rel32) to the fallback, placed later. After ucomisd: ZF set for
+    // equal or unordered, CF for below or unordered.
+    enum Condition : std::uint8_t { kBelow = 0x82, kAboveOrEqual = 0x83, kEqual = 0x84, kBelowOrEqual = 0x86 };
     void JumpToFallbackIf(Condition condition) {
         Byte(0x0F);
         Byte(condition);
@@ -196,6 +241,12 @@ private:
     void Int32(std::int32_t v) {
         for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     }
+    // The REX prefix where one is needed: W for a 64-bit operand, R for a ModRM reg above 7, B for
+    // a ModRM rm (or an opcode's register) above 7.
+    void Rex(bool wide, int reg, int rm) {
+        const int rex = (wide ? 8 : 0) | ((reg >> 3) << 2) | (rm >> 3);
+        if (rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
+    }
     // A 32-bit displacement at `at`, relative to the end of the instruction it ends.
     void Patch(std::size_t at, std::int64_t target) {
         const auto displacement = static_cast<std::int32_t>(target - static_cast<std::int64_t>(at + 4));
@@ -206,7 +257,7 @@ private:
         const int r = (reg & 7) << 3;
         switch (rm.kind) {
             case Operand::kRegister: Byte(static_cast<std::uint8_t>(0xC0 | r | (rm.index & 7))); break;
-            case Operand::kFrame:  // [rsp + disp32]
+            case Operand::kFrame:  // [rsp + disp32]: rm 100 and a SIB byte of base rsp, no index
                 Byte(static_cast<std::uint8_t>(0x84 | r));
                 Byte(0x24);
                 Int32(rm.index);
@@ -219,19 +270,27 @@ private:
             case Operand::kValue: Byte(static_cast<std::uint8_t>(r | kRsi)); break;  // [rsi]
         }
     }
+    // REX.W opcode ModRM: a 64-bit move between any general register and a frame slot.
     void Pointer(std::uint8_t opcode, int gpr, std::int32_t offset) {
-        Byte(0x48);
+        Rex(true, gpr, 0);
         Byte(opcode);
         ModRm(gpr, Frame(offset));
     }
-    void StackPointer(std::uint8_t modrm, std::int32_t bytes) {
-        Byte(0x48);
+    void StackPointer(int extension, std::int32_t bytes) {
+        Rex(true, 0, kRsp);
         Byte(0x81);
-        Byte(modrm);
+        ModRm(extension, Register(kRsp));
         Int32(bytes);
     }
-    // call or jmp rel32 where the target is in reach; else mov rax, imm64, then call rax or jmp rax.
-    void Branch(std::uint64_t address, std::uint8_t direct, std::uint8_t modrm) {
+    // mov r32, imm32 (B8 + r)
+    void MoveImmediate(int gpr, std::int32_t value) {
+        Rex(false, 0, gpr);
+        Byte(static_cast<std::uint8_t>(0xB8 + (gpr & 7)));
+        Int32(value);
+    }
+    // call or jmp rel32 where the target is in reach; else mov rax, imm64 (REX.W B8 + r), then
+    // call rax or jmp rax (FF /2, FF /4).
+    void Branch(std::uint64_t address, std::uint8_t direct, int extension) {
         if (m_base != 0) {
             const auto next = static_cast<std::int64_t>(m_base + m_code.size() + 5);
             const std::int64_t displacement = static_cast<std::int64_t>(address) - next;
@@ -241,11 +300,12 @@ private:
                 return;
             }
         }
-        Byte(0x48);
-        Byte(0xB8);
+        Rex(true, 0, kRax);
+        Byte(static_cast<std::uint8_t>(0xB8 + kRax));
         for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(address >> (8 * i)));
+        Rex(false, 0, kRax);
         Byte(0xFF);
-        Byte(modrm);
+        ModRm(extension, Register(kRax));
     }
 
     struct PoolReference {
@@ -282,6 +342,12 @@ private:
     struct Value {
         enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
         std::int32_t constant = 0;  // pool offset of a constant
+        // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known);
+        // v >= 0 or NaN; and whether it is x (0) or y (1) as passed, which may be anything but
+        // meets its first operation as in the evaluator.
+        double bound = steps::kInfinity;
+        bool nonNegative = false;
+        int leaf = -1;
     };
 
     bool Check(const std::vector<JElem>& postfix) {
@@ -307,6 +373,7 @@ private:
 
     void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
         Assembler& a = m_assembler;
+        a.EndBranch();
         if (m_hasCalls) {
             a.SubtractFromStackPointer(kFrameBytes);
             // A variable the list does not read is not read after the fallback either.
@@ -317,9 +384,11 @@ private:
         }
         for (const JElem& element : postfix) {
             if (element.Kind == ekNumber)
-                m_stack.push_back({Value::kConstant, a.Constant(element.Value)});
+                m_stack.push_back({Value::kConstant, a.Constant(element.Value), std::fabs(element.Value),
+                                   element.Value >= 0.0});
             else if (element.Kind == ekVariable)
-                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY});
+                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, false,
+                                   element.Index == 0 ? 0 : 1});
             else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
                 Binary(word);
             else
@@ -372,43 +441,122 @@ private:
         return reg;
     }
 
-    // Falls back unless the value is finite: v - v is NaN exactly for an infinity or a NaN.
+    // Leaves the fast path unless the value is finite. |v| compared with infinity is equal for an
+    // infinity and unordered for a NaN, and either sets ZF; ucomisd raises nothing for a quiet NaN,
+    // so the check itself cannot trap.
     void CheckFinite(Operand value) {
-        m_assembler.Copy(kScratch, value);
-        m_assembler.Sse(Assembler::kScalar, Assembler::kSub, kScratch, Register(kScratch));
-        m_assembler.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Register(kScratch));
-        m_assembler.JumpToFallbackIf(Assembler::kParity);
+        Assembler& a = m_assembler;
+        a.Copy(kScratch, value);
+        a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
+        a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kInfinity)));
+        a.JumpToFallbackIf(Assembler::kEqual);
     }
-    // Constants are finite (checked before): only the values computed or passed in need a check.
-    void CheckFiniteAt(std::size_t position) {
-        if (m_stack[position].kind != Value::kConstant) CheckFinite(Source(position));
+    // Falls back unless the value at a position compares with zero as the evaluator's domain check
+    // wants it to (above, or above or equal).
+    void CheckAboveZero(std::size_t position, Assembler::Condition leaveIf) {
+        Assembler& a = m_assembler;
+        int reg = kScratch;
+        if (const Operand value = Source(position); value.kind == Operand::kRegister)
+            reg = value.index;
+        else
+            a.Copy(kScratch, value);
+        a.Sse(Assembler::kPacked, Assembler::kCompare, reg, Pool(a.Constant(0.0)));
+        a.JumpToFallbackIf(leaveIf);
+    }
+
+    // A value the routine computed that may have become infinite (by an overflow, or from an
+    // infinite x or y); the root is checked anyway.
+    bool Pending(std::size_t position) const {
+        const Value& v = m_stack[position];
+        return v.leaf < 0 && v.bound == steps::kInfinity;
+    }
+    bool KnownFinite(std::size_t position) const { return m_stack[position].bound <= kAnyFinite; }
+    bool NonZeroConstant(std::size_t position) const {
+        const Value& v = m_stack[position];
+        return v.kind == Value::kConstant && v.bound > 0.0;
+    }
+    // Falls back unless a pending value is finite, where the operation about to use it could
+    // turn its infinity into a NaN (raising invalid, which the evaluator would not have) or into
+    // a finite value (hiding the overflow the evaluator would report).
+    void Settle(std::size_t position, bool safe) {
+        if (!Pending(position) || safe) return;
+        CheckFinite(Source(position));
+        m_stack[position].bound = kAnyFinite;
     }
 
     void Binary(Word word) {
         const std::size_t right = m_stack.size() - 1, left = right - 1;
         static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
                                                     Assembler::kDiv};
-        if (word == Word::kDivide) CheckFiniteAt(right);
+        const Value l = m_stack[left], r = m_stack[right];
+        // inf - inf, inf * 0 and inf / inf are NaN; a finite value divided by an infinity is zero.
+        switch (word) {
+            case Word::kAdd: {
+                const bool bothNonNegative = l.nonNegative && r.nonNegative;
+                Settle(left, bothNonNegative || KnownFinite(right));
+                Settle(right, bothNonNegative || KnownFinite(left));
+                break;
+            }
+            case Word::kSubtract:
+                Settle(left, KnownFinite(right));
+                Settle(right, KnownFinite(left));
+                break;
+            case Word::kMultiply:
+                Settle(left, NonZeroConstant(right));
+                Settle(right, NonZeroConstant(left));
+                break;
+            default:
+                Settle(left, NonZeroConstant(right));
+                Settle(right, false);
+        }
+        const double lb = m_stack[left].bound, rb = m_stack[right].bound;
+        Value result{Value::kInRegister};
+        switch (word) {
+            case Word::kAdd:
+            case Word::kSubtract:
+                result.bound = Bounded(lb + rb);
+                result.nonNegative = word == Word::kAdd && l.nonNegative && r.nonNegative;
+                break;
+            case Word::kMultiply:
+                result.bound = Bounded(lb * rb);
+                result.nonNegative = (l.nonNegative && r.nonNegative) || (l.leaf >= 0 && l.leaf == r.leaf);
+                break;
+            default: result.nonNegative = l.nonNegative && r.nonNegative;
+        }
         const int reg = InRegister(left);
         m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word)], reg, Source(right));
         m_stack.pop_back();
+        m_stack[left] = result;
     }
 
+    // Negation, abs, sqrt, ln, lg, sinh and cosh keep an infinity infinite (or fall back on it)
+    // and sin, cos and tan fall back on it: their argument may be pending.
     void Unary(Word word, std::int32_t index) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
+        const Value argument = m_stack[top];
+        Value result{Value::kInRegister, 0, argument.bound, false};
         switch (word) {
             case Word::kNegate:
                 a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
-                return;
+                break;
             case Word::kAbs:
                 a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask));
-                return;
-            case Word::kSqrt: a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top)); break;
+                result.nonNegative = true;
+                break;
+            case Word::kSqrt:
+                CheckAboveZero(top, Assembler::kBelow);  // c < 0 fails
+                a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top));
+                result.bound = Bounded(std::sqrt(argument.bound));
+                result.nonNegative = true;
+                break;
             default: {
                 const Called& called = *CalledFor(index);
-                if (called.checkArgument) CheckFiniteAt(top);
+                Settle(top, !called.turnsInfinityFinite);
+                result.bound = ResultBound(index, m_stack[top].bound);
+                result.nonNegative = called.nonNegative;
+                if (called.positive) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
                     a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
@@ -434,7 +582,7 @@ private:
                 }
             }
         }
-        m_stack[top].kind = Value::kInRegister;
+        m_stack[top] = result;
     }
 
     Assembler m_assembler;
@@ -446,47 +594,77 @@ private:
     bool m_reads[2] = {};  // x, y
 };
 
-// Memory for the routines. An arena is a file in memory mapped twice: executable where the
-// routines run, and writable at another address for writing them, so that no page is both
-// writable and executable. Their pools lie in plain memory just above the executable view,
-// never executable. Space is handed out in order and never reused: a full arena is unmapped once
-// its last routine is gone (each routine holds its arena), and a new one takes its place. So
-// compiling costs no system call but now and then, where a mapping of its own for each routine
-// would cost several, and page faults on top.
+// Memory for the routines. An arena is a file in memory mapped once, readable and executable,
+// where the routines run; they are written through the file's descriptor (pwrite), so that no
+// mapping of code is ever writable. Their pools lie in plain memory just above the code, never
+// executable. Space is handed out in order and never reused: an arena is unmapped once its last
+// routine is gone (each routine holds its arena), and a full one gives way to a new one. Arenas are
+// small, so that a routine that outlives its neighbours keeps little memory alive; a routine larger
+// than an arena gets one of its own size. So compiling costs one system call (the write) and now
+// and then a few more, where a mapping of its own for each routine would cost several, and page
+// faults on top.
 class Arena {
 public:
+    // Room for one routine. Until Write, the arena keeps its descriptor open for it.
     struct Space {
         std::shared_ptr<Arena> arena;
-        std::uint8_t* code;          // where the code runs
-        std::uint8_t* writableCode;  // the same bytes, to write them
+        std::uint8_t* code;  // where the code runs
         std::uint8_t* pool;
     };
 
-    // Room for a routine, from the current arena or a new one; nothing when the system refuses
-    // the mappings or the routine is larger than an arena.
+    // Room for a routine, from the current arena or a new one; nothing when the process may not
+    // make such code (the system refuses the mappings, or forbids gaining executable memory).
     static std::optional<Space> Reserve(std::size_t codeBytes, std::size_t poolBytes) {
-        static std::mutex mutex;
-        static std::shared_ptr<Arena> current;
-        const std::lock_guard lock(mutex);
-        if (current)
-            if (std::optional<Space> space = Take(current, codeBytes, poolBytes)) return space;
-        current = Create();
-        if (!current) return std::nullopt;
-        return Take(current, codeBytes, poolBytes);
+        const std::lock_guard lock(s_mutex);
+        if (s_refused) return std::nullopt;
+        // A process under memory-deny-write-execute makes no new code, even in an arena it mapped
+        // before: that policy never lifts, so neither does the refusal.
+        if (const int policy = prctl(kGetMdwe, 0L, 0L, 0L, 0L); policy > 0 && (policy & kRefuseExecGain)) {
+            s_refused = true;
+            return std::nullopt;
+        }
+        if (s_current)
+            if (std::optional<Space> space = Take(s_current, codeBytes, poolBytes)) return space;
+        if (s_current) s_current->Retire();
+        s_current = Create(codeBytes, poolBytes);
+        if (!s_current) {
+            s_refused = true;  // and every later compile gives the evaluator at once
+            return std::nullopt;
+        }
+        return Take(s_current, codeBytes, poolBytes);
+    }
+
+    // Writes a routine to its room (or, with no routine, gives the room up); false when the write
+    // failed and the room must not be run.
+    static bool Write(const Space& space, const Routine* routine) {
+        Arena& a = *space.arena;
+        bool written = false;
+        if (routine) {
+            const std::size_t bytes = routine->code.size();
+            const auto offset = static_cast<off_t>(space.code - a.m_code);
+            written = pwrite(a.m_file, routine->code.data(), bytes, offset) == static_cast<ssize_t>(bytes);
+            std::memcpy(space.pool, routine->pool.data(), 8 * routine->pool.size());
+        }
+        const std::lock_guard lock(s_mutex);
+        if (--a.m_writers == 0 && a.m_retired) a.CloseFile();
+        return written;
     }
 
     ~Arena() {
-        munmap(m_executable, kCodeBytes + kPoolBytes);
-        munmap(m_writable, kCodeBytes);
+        CloseFile();
+        munmap(m_code, m_codeBytes + m_poolBytes);
     }
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
 private:
-    static constexpr std::size_t kCodeBytes = std::size_t{1} << 20, kPoolBytes = std::size_t{1} << 18;
+    static constexpr std::size_t kCodeBytes = std::size_t{16} << 10, kPoolBytes = std::size_t{4} << 10;
+    static constexpr std::size_t kPage = 4096;
+    // prctl's memory-deny-write-execute query and its flag (Linux 6.3; older headers lack them).
+    static constexpr int kGetMdwe = 66, kRefuseExecGain = 1;
 
-    Arena(std::uint8_t* executable, std::uint8_t* writable)
-        : m_executable(executable), m_writable(writable) {}
+    Arena(int file, std::uint8_t* code, std::size_t codeBytes, std::size_t poolBytes)
+        : m_file(file), m_code(code), m_codeBytes(codeBytes), m_poolBytes(poolBytes) {}
 
     // The next room in the arena, 16-byte aligned, if it has that much left.
     static std::optional<Space> Take(const std::shared_ptr<Arena>& arena, std::size_t codeBytes,
@@ -494,10 +672,21 @@ private:
         Arena& a = *arena;
         const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
         const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
-        if (code + codeBytes > kCodeBytes || pool + poolBytes > kPoolBytes) return std::nullopt;
+        if (code + codeBytes > a.m_codeBytes || pool + poolBytes > a.m_poolBytes) return std::nullopt;
         a.m_codeUsed = code + codeBytes;
         a.m_poolUsed = pool + poolBytes;
-        return Space{arena, a.m_executable + code, a.m_writable + code, a.m_executable + kCodeBytes + pool};
+        ++a.m_writers;
+        return Space{arena, a.m_code + code, a.m_code + a.m_codeBytes + pool};
+    }
+
+    // No more room is taken from it: its descriptor closes once the writes under way are done.
+    void Retire() {
+        m_retired = true;
+        if (m_writers == 0) CloseFile();
+    }
+    void CloseFile() {
+        if (m_file >= 0) close(m_file);
+        m_file = -1;
     }
 
     // mmap, with null for a failure.
@@ -506,30 +695,35 @@ private:
         return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
     }
 
-    static std::shared_ptr<Arena> Create() {
+    // An arena with room for at least the given routine.
+    static std::shared_ptr<Arena> Create(std::size_t codeBytes, std::size_t poolBytes) {
+        const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); };
+        codeBytes = std::max(kCodeBytes, pages(codeBytes));
+        poolBytes = std::max(kPoolBytes, pages(poolBytes));
         const int file = memfd_create("vextorin-code", MFD_CLOEXEC);
         if (file < 0) return nullptr;
-        // The executable view and the pools in one reservation, so that the code reaches its pool
-        // by a 32-bit displacement.
-        std::uint8_t* const executable =
-            Map(nullptr, kCodeBytes + kPoolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
-        std::uint8_t* writable = nullptr;
-        if (executable && ftruncate(file, kCodeBytes) == 0 &&
-            Map(executable, kCodeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
-            Map(executable + kCodeBytes, kPoolBytes, PROT_READ | PROT_WRITE,
-                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
-            writable = Map(nullptr, kCodeBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file);
-        close(file);  // the mappings keep it
-        if (!writable) {
-            if (executable) munmap(executable, kCodeBytes + kPoolBytes);
-            return nullptr;
-        }
-        return std::shared_ptr<Arena>(new Arena(executable, writable));
+        // The code and the pools in one reservation, so that the code reaches its pool by a 32-bit
+        // displacement.
+        std::uint8_t* const code = Map(nullptr, codeBytes + poolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
+        if (code && ftruncate(file, static_cast<off_t>(codeBytes)) == 0 &&
+            Map(code, codeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
+            Map(code + codeBytes, poolBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
+            return std::shared_ptr<Arena>(new Arena(file, code, codeBytes, poolBytes));
+        if (code) munmap(code, codeBytes + poolBytes);
+        close(file);
+        return nullptr;
     }
 
-    std::uint8_t* m_executable;
-    std::uint8_t* m_writable;
+    static inline std::mutex s_mutex;
+    static inline std::shared_ptr<Arena> s_current;
+    static inline bool s_refused = false;
+
+    int m_file;
+    std::uint8_t* m_code;
+    std::size_t m_codeBytes, m_poolBytes;
     std::size_t m_codeUsed = 0, m_poolUsed = 0;
+    int m_writers = 0;  // rooms taken and not yet written
+    bool m_retired = false;
 };
 
 // Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
@@ -548,13 +742,12 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     const std::optional<Routine> sized = Generator::Generate(postfix, fallback);
     if (!sized) return {};
     const std::optional<Arena::Space> space = Arena::Reserve(sized->code.size(), 8 * sized->pool.size());
-    if (!space) return {};  // a system that allows no such code, or a routine larger than an arena
-    const auto code = reinterpret_cast<std::uint64_t>(space->code);
-    const std::optional<Routine> routine =
-        Generator::Generate(postfix, fallback, code, reinterpret_cast<std::uint64_t>(space->pool));
-    if (!routine || routine->code.size() > sized->code.size()) return {};
-    std::memcpy(space->writableCode, routine->code.data(), routine->code.size());
-    std::memcpy(space->pool, routine->pool.data(), 8 * routine->pool.size());
+    if (!space) return {};  // a system that allows no such code
+    std::optional<Routine> routine =
+        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(space->code),
+                            reinterpret_cast<std::uint64_t>(space->pool));
+    if (routine && routine->code.size() > sized->code.size()) routine.reset();
+    if (!Arena::Write(*space, routine ? &*routine : nullptr)) return {};
     Code result;
     result.owner = std::shared_ptr<const void>(space->arena, space->code);
     result.entry = std::bit_cast<JExpress::Entry>(space->code);

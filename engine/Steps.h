@@ -308,14 +308,8 @@ inline bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); 
 
 using BinaryFunction = bool (*)(double b, double a, double& result);
 
-// The four arithmetic words: their checked functions under the full rules, and the bare operation.
+// The four arithmetic words, and the bare operation of each.
 enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide, kNone };
-
-template <Arithmetic O>
-inline constexpr BinaryFunction kFullRules = O == Arithmetic::kAdd        ? Add
-                                             : O == Arithmetic::kSubtract ? Subtract
-                                             : O == Arithmetic::kMultiply ? Multiply
-                                                                          : Divide;
 
 template <Arithmetic O>
 inline double Apply(double b, double a) {
@@ -405,26 +399,6 @@ StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
     return LeafBinaryInFull<F, B, A>(VEXTORIN_ARGS);
 }
 
-// A leaf operation consumed at once by the operation below it: top = top outer (b inner a).
-template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
-[[gnu::noinline]] StepResult LeafIntoTopInFull(VEXTORIN_STEP_ARGS) {
-    double inner;
-    if (!Inner(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner)) return Stop(kFailed, top);
-    if (!Outer(top, inner, top)) return Stop(kFailed, top);
-    VEXTORIN_NEXT;
-}
-
-template <BinaryFunction Outer, BinaryFunction Inner, Source B, Source A>
-StepResult LeafIntoTop(VEXTORIN_STEP_ARGS) {
-    double inner, result;
-    if (TryFast<Inner>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), inner) && TryFast<Outer>(top, inner, result))
-        [[likely]] {
-        top = result;
-        VEXTORIN_NEXT;
-    }
-    return LeafIntoTopInFull<Outer, Inner, B, A>(VEXTORIN_ARGS);
-}
-
 // top = top op a, under the full rules, for an a already computed (and not to be computed again:
 // computing it may have reported a range error).
 template <BinaryFunction Outer>
@@ -446,9 +420,13 @@ StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
 }
 
 // Small trees of the four arithmetic words over leaves read from the frame, as one step. The
-// leaves are numbered in the order the text gives them; the step's first four slots say where each
-// is. In a tree with calls a leaf may be a function of x or y that cannot fail: slots 4 to 7 hold
-// each leaf's function code (0 for none).
+// leaves are numbered in the order the text gives them; the low six bits of the step's first four
+// slots say where each is, and their top two bits the tree's operations (as Arithmetic, in text
+// order; the fourth, for a tree consumed by the operation below it, that operation). The
+// operations are read as the step runs rather than being part of its type: one routine per shape
+// serves all 64 combinations, which the branch predictor tells apart as well as separate routines
+// would, at a fraction of the code. In a tree with calls a leaf may be a function of x or y that
+// cannot fail: slots 4 to 7 hold each leaf's function code (0 for none).
 inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 
 // The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
@@ -464,6 +442,10 @@ inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {nullptr,  Si
 inline constexpr std::int32_t kLeafFunctionWords[kLeafFunctionCount] = {-1,    opSin, opCos,   opTan,
                                                                         opExp, opAbs, opNegate};
 
+// Where a tree step's slot keeps the leaf's frame slot, and where the operation.
+inline constexpr std::uint8_t kSlotMask = 0x3F;
+inline constexpr int kOperationShift = 6;
+
 // What a tree step reads: its frame and its own slots, and x and y as they came in registers.
 struct TreeInput {
     const EvaluationFrame* frame;
@@ -477,7 +459,7 @@ template <unsigned kCalls, const LeafFunction* kFunctions>
 struct TreeLeafValues {
     template <int I>
     static double Value(const TreeInput& in) {
-        const std::uint8_t slot = in.ip->frameSlots[I];
+        const std::uint8_t slot = in.ip->frameSlots[I] & kSlotMask;
         // A function applies to x or y only: taken from its register, not from the frame just
         // written, so the call need not wait for the store.
         if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
@@ -494,9 +476,31 @@ struct TreeLeafValues {
     }
 }
 
+// The operation a step's slot P holds.
+inline Arithmetic OperationAt(const Instruction* ip, int position) {
+    return static_cast<Arithmetic>(ip->frameSlots[position] >> kOperationShift);
+}
+inline double Apply(Arithmetic o, double b, double a) {
+    switch (o) {
+        case Arithmetic::kAdd: return b + a;
+        case Arithmetic::kSubtract: return b - a;
+        case Arithmetic::kMultiply: return b * a;
+        default: return b / a;
+    }
+}
+inline bool FullRules(Arithmetic o, double b, double a, double& r) {
+    switch (o) {
+        case Arithmetic::kAdd: return Add(b, a, r);
+        case Arithmetic::kSubtract: return Subtract(b, a, r);
+        case Arithmetic::kMultiply: return Multiply(b, a, r);
+        default: return Divide(b, a, r);
+    }
+}
+
 template <int I>
 struct Leaf {};
-template <Arithmetic O, class B, class A>
+// A node whose operation is the step's P-th.
+template <int P, class B, class A>
 struct Node {};
 
 template <class T>
@@ -516,37 +520,34 @@ struct Tree<Leaf<I>> {
 };
 
 // Without a check per operation: the caller checks the divisors (here) and the root.
-template <Arithmetic O, class B, class A>
-struct Tree<Node<O, B, A>> {
+template <int P, class B, class A>
+struct Tree<Node<P, B, A>> {
     template <class Leaves>
     static double Fast(const TreeInput& in, bool& fit) {
         const double b = Tree<B>::template Fast<Leaves>(in, fit);
         const double a = Tree<A>::template Fast<Leaves>(in, fit);
-        if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
-        return Apply<O>(b, a);
+        const Arithmetic o = OperationAt(in.ip, P);
+        fit &= o != Arithmetic::kDivide || Finite(a);
+        return Apply(o, b, a);
     }
     // In the order of the postfix list: left tree, right tree, this operation.
     template <class Leaves>
     static bool Full(const TreeInput& in, double& r) {
         double b, a;
         return Tree<B>::template Full<Leaves>(in, b) && Tree<A>::template Full<Leaves>(in, a) &&
-               kFullRules<O>(b, a, r);
+               FullRules(OperationAt(in.ip, P), b, a, r);
     }
 };
 
-template <Arithmetic O1>
-using Pair = Node<O1, Leaf<0>, Leaf<1>>;  // a o1 b
-template <Arithmetic O1, Arithmetic O2>
-using PairThenLeaf = Node<O2, Node<O1, Leaf<0>, Leaf<1>>, Leaf<2>>;  // (a o1 b) o2 c
-template <Arithmetic O1, Arithmetic O2>
-using LeafThenPair = Node<O2, Leaf<0>, Node<O1, Leaf<1>, Leaf<2>>>;  // a o2 (b o1 c)
-template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
-using PairOfPairs = Node<O3, Node<O1, Leaf<0>, Leaf<1>>, Node<O2, Leaf<2>, Leaf<3>>>;  // (a o1 b) o3 (c o2 d)
-template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
-using PairThenLeaves = Node<O3, PairThenLeaf<O1, O2>, Leaf<3>>;  // ((a o1 b) o2 c) o3 d
-template <Arithmetic O1, Arithmetic O2, Arithmetic O3>
-using LeavesThenPair =
-    Node<O3, Leaf<0>, Node<O2, Leaf<1>, Node<O1, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
+using Pair = Node<0, Leaf<0>, Leaf<1>>;                                                // a o1 b
+using PairThenLeaf = Node<1, Node<0, Leaf<0>, Leaf<1>>, Leaf<2>>;                      // (a o1 b) o2 c
+using LeafThenPair = Node<1, Leaf<0>, Node<0, Leaf<1>, Leaf<2>>>;                      // a o2 (b o1 c)
+using PairOfPairs = Node<2, Node<0, Leaf<0>, Leaf<1>>, Node<1, Leaf<2>, Leaf<3>>>;     // (a o1 b) o3 (c o2 d)
+using PairThenLeaves = Node<2, PairThenLeaf, Leaf<3>>;                                 // ((a o1 b) o2 c) o3 d
+using LeavesThenPair = Node<2, Leaf<0>, Node<1, Leaf<1>, Node<0, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
+
+// The operation below a tree that it is consumed by, in its step's fourth slot.
+inline constexpr int kOuterOperation = 3;
 
 // A tree with calls uses the quiet functions in its fast path and the reporting ones under the full
 // rules. Calls are taken in the first leaf, or the first two: a formula that begins with functions
@@ -587,26 +588,27 @@ StepResult TreePush(VEXTORIN_STEP_ARGS) {
     return TreeInFull<T, kCalls>(VEXTORIN_ARGS);
 }
 
-template <Arithmetic O, class T>
+template <class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
     if (!Tree<T>::template Full<PlainLeaves>({frame, ip, x, y}, a)) return Stop(kFailed, top);
-    if (!kFullRules<O>(top, a, top)) return Stop(kFailed, top);
+    if (!FullRules(OperationAt(ip, kOuterOperation), top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
 
 // The tree consumed at once by the operation below it: top = top o tree.
-template <Arithmetic O, class T>
+template <class T>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
     const double a = Tree<T>::template Fast<PlainLeaves>({frame, ip, x, y}, fit);
-    if constexpr (O == Arithmetic::kDivide) fit &= Finite(a);
-    const double result = Apply<O>(top, a);
+    const Arithmetic o = OperationAt(ip, kOuterOperation);
+    fit &= o != Arithmetic::kDivide || Finite(a);
+    const double result = Apply(o, top, a);
     if (fit & Finite(result)) [[likely]] {
         top = result;
         VEXTORIN_NEXT;
     }
-    return TreeIntoTopInFull<O, T>(VEXTORIN_ARGS);
+    return TreeIntoTopInFull<T>(VEXTORIN_ARGS);
 }
 
 #undef VEXTORIN_POP_INTO

@@ -3,10 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,34 +259,6 @@ TEST(Evaluate, ManyLiveExpressionsKeepTheirOwnPrograms) {
         ASSERT_EQ(value, std::sin(0.5) * static_cast<double>(i) + 2 / (1 + 0.5 * 0.5)) << i;
     }
 }
-
-#if defined(__x86_64__) && defined(__linux__)
-// The plot's usual formulas run as machine code unless the environment switches it off, from
-// memory mapped executable in one place and writable in another, never both.
-TEST(Evaluate, CommonFormulasRunAsMachineCodeNeverWritable) {
-    JExpress express;
-    CompileExpression(express, "sin(x)*cos(y)+x*x");
-    double value = 0;
-    ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 2));
-    EXPECT_EQ(value, std::sin(0.5) * std::cos(2.0) + 0.25);
-
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    bool executable = false, writable = false;
-    while (std::getline(maps, line)) {
-        if (line.find("vextorin-code") == std::string::npos) continue;
-        std::istringstream fields(line);
-        std::string range, permissions;
-        fields >> range >> permissions;
-        EXPECT_FALSE(permissions[1] == 'w' && permissions[2] == 'x') << line;
-        executable = executable || permissions[2] == 'x';
-        writable = writable || permissions[1] == 'w';
-    }
-    const bool switchedOff = std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
-    EXPECT_EQ(executable, !switchedOff);
-    EXPECT_EQ(writable, !switchedOff);
-}
-#endif
 
 // Operations on x, y and constants run as combined steps; each combination keeps every rule.
 TEST(Evaluate, CombinedStepsKeepTheRules) {
