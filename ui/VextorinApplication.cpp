@@ -6,6 +6,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Boxes.h"
 #include "ui/Fonts.h"
+#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurati
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
     InstallAccessibility();
+    InstallFixedSizeWindowGuard(this);
     if (fonts != nullptr) fonts->Wait();
     InstallCjkFace();
     // The window's font for every window, boxes and menus included: they show Chinese text, and
