@@ -19,6 +19,9 @@ VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurati
     // The title shows in box captions through applicationDisplayName(); a display name of its
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
+    // The desktop entry's name: a Wayland compositor finds the program's name and icon by it
+    // (on X11 the entry's StartupWMClass names the windows' class instead).
+    setDesktopFileName(QStringLiteral("org.vextorin.Vextorin"));
     InstallAccessibility();
     InstallFixedSizeWindowGuard(this);
     if (fonts != nullptr) fonts->Wait();
