@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QWindow>
 
 #include "support.h"
+#include "ui/Controls.h"
 #include "ui/FormAbout.h"
 #include "ui/FormVerInfo.h"
 
@@ -83,6 +85,31 @@ private slots:
             QCOMPARE(native->maximumSize(), size);
             QVERIFY(window->isVisible());
         }
+    }
+
+    // Wayland lets no program move the pointer, and Qt warns on every try: the guides held with
+    // Alt or Ctrl work from the confined position alone there, without a try.
+    void guidesHeldWithAltOrCtrlNeverMoveThePointer() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("cursor position")));
+        ApplicationWindows windows = CreateApplicationWindows();
+        windows.Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.Form1.get()));
+        QTRY_VERIFY(windows.Form1->findChild<QWidget*>(QStringLiteral("Panel5")) != nullptr);
+        QTest::mouseClick(windows.Form1->findChild<QWidget*>(QStringLiteral("BitBtn6")), Qt::LeftButton);
+        auto* picture = windows.Form1->findChild<PlotPicture*>(QStringLiteral("Image2"));
+        QWidget* horizontal = windows.Form1->findChild<QWidget*>(QStringLiteral("Shape37"));
+        QWidget* vertical = windows.Form1->findChild<QWidget*>(QStringLiteral("Shape38"));
+        auto guides = [&] { return QPoint(vertical->x() - picture->x(), horizontal->y() - picture->y()); };
+
+        Press(picture, {100, 50}, Qt::LeftButton);
+        Move(picture, {200, 80}, Qt::LeftButton);
+        Move(picture, {250, 90}, Qt::LeftButton, Qt::AltModifier);
+        Move(picture, {260, 100}, Qt::LeftButton, Qt::AltModifier);
+        QCOMPARE(guides(), QPoint(200, 100));
+        Move(picture, {300, 150}, Qt::LeftButton, Qt::ControlModifier);
+        Move(picture, {310, 170}, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(guides(), QPoint(310, 100));
+        Release(picture, {310, 170}, Qt::LeftButton);
     }
 };
 
