@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -570,6 +571,26 @@ private slots:
             QCOMPARE(axes.pixel(column, row), qRgb(0, 0, 0));
             QCOMPARE(axes.pixel(column, row + 1), qRgb(0, 0, 0));
             QCOMPARE(axes.pixel(column, row + 2), qRgb(255, 255, 255));
+        }
+    }
+
+    // The buttons' pictures on a screen of twice the density are the pictures drawn at that
+    // density, not the 10- and 16-pixel ones enlarged; at 1× the pictures themselves.
+    void buttonPicturesAtTheScreensResolution() {
+        const qreal ratio = m_fixture->form().devicePixelRatioF();
+        if (ratio != 1.0 && ratio != 2.0) QSKIP("pictures exist for 1× and 2×; Qt scales the nearer one");
+        const QString suffix = ratio == 2.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        auto* fun = m_fixture->control<QPushButton>("BitBtn5");
+        auto* zoomIn = m_fixture->form().findChild<QAction*>("N4");
+        const struct {
+            QIcon icon;
+            QSize size;
+            QString picture;
+        } cases[] = {{fun->icon(), QSize(10, 10), "calc"}, {zoomIn->icon(), QSize(16, 16), "imagelist10"}};
+        for (const auto& row : cases) {
+            const QImage shown = row.icon.pixmap(row.size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shown.size(), row.size * ratio);
+            QCOMPARE(shown, LoadPicture(row.picture + suffix).toImage().convertToFormat(QImage::Format_ARGB32));
         }
     }
 
