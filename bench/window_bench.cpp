@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     const std::vector<Plot> plots{
         {"implicit_nothing_found", "x*x+y*y", "100"},
         {"explicit_sine", "y", "sin(x)"},
+        {"implicit_circle", "x*x+y*y", "9"},
     };
     // clang-format on
     for (const Plot& plot : plots) {

@@ -174,9 +174,9 @@ void PlotPicture::paintEvent(QPaintEvent*) {
     // The first paint makes the image (unless a drawing came first): the calculator layout shows
     // none of the picture, and start-up neither fills nor draws it.
     QPainter painter(this);
-    // Drawn into the logical rectangle: on a high-density screen the picture is scaled, its
-    // pixel grid stays 512 × 358.
-    painter.drawImage(QRect(0, 0, Image().width(), Image().height()), Image());
+    // On a high-density screen the same drawings at the screen's resolution; the picture itself
+    // (what the plot reads and the export saves) keeps its 512 × 358 pixels.
+    painter.drawImage(QRect(0, 0, Image().width(), Image().height()), m_canvas->DeviceImage(devicePixelRatioF()));
 }
 
 void PlotPicture::changeEvent(QEvent* event) {

@@ -2,6 +2,7 @@
 #include "ui/Pictures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QMap>
 
@@ -27,7 +28,20 @@ QPixmap LoadPicture(const QString& fileName) {
     return QPixmap::fromImage(reader.read());
 }
 
-QIcon PictureIcon(const QString& fileName) { return QIcon(LoadPicture(fileName)); }
+QIcon PictureIcon(const QString& fileName) {
+    QIcon icon(LoadPicture(fileName));
+    // A screen of more than one device pixel per pixel also gets the picture drawn at twice the
+    // density, where there is one; the icon picks the sharper one for each screen.
+    if (qApp->devicePixelRatio() > 1.0) {
+        const QString doubled = QString(fileName).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+        if (QFile::exists(QStringLiteral(":/pictures/") + doubled)) {
+            QPixmap picture = LoadPicture(doubled);
+            picture.setDevicePixelRatio(2.0);
+            icon.addPixmap(picture);
+        }
+    }
+    return icon;
+}
 
 QIcon ImageListIcon(int index) {
     return PictureIcon(QStringLiteral("imagelist%1.png").arg(index, 2, 10, QChar(u'0')));

@@ -4,9 +4,15 @@
 #include <QFont>
 #include <QImage>
 
+#include <QString>
+
 #include <functional>
+#include <variant>
+#include <vector>
 
 #include "plot/Canvas.h"
+
+class QPainter;
 
 /// Converts 0x00BBGGRR to a QColor.
 QColor ToQColor(TColor color);
@@ -52,14 +58,41 @@ public:
         EnsureImage();
         return m_image;
     }
+    /// The same picture for a screen of `ratio` device pixels per picture pixel: Image() itself at
+    /// 1, otherwise an image of that resolution (its devicePixelRatio `ratio`) in which every
+    /// drawing since the picture was last filled whole is drawn again at that resolution, with
+    /// antialiased lines and outlines and the labels' font at that size. Image() stays the picture.
+    const QImage& DeviceImage(qreal ratio);
     /// The current position that MoveTo and LineTo leave.
     TPoint PenPosition() const { return m_position; }
     /// Called after every drawing call, e.g. to schedule a repaint.
     void SetChangedCallback(std::function<void()> changed) { m_changed = std::move(changed); }
 
 private:
+    struct LineCall {
+        TPoint from, to;
+        TColor pen;
+    };
+    struct ShapeCall {  // a polygon, or an ellipse in the box of its first two points
+        std::vector<TPoint> points;
+        TColor pen, brush;
+        bool ellipse;
+    };
+    struct FillCall {
+        int left, top, right, bottom;
+        TColor brush;
+    };
+    struct TextCall {
+        int x, y;
+        QString text;
+        TColor brush;
+    };
+    using Call = std::variant<LineCall, ShapeCall, FillCall, TextCall>;
+
     void Changed();
     void MakeImage();
+    void Record(Call call);
+    void DrawOnDevice(QPainter& painter, const Call& call) const;
 
     const int m_width;
     const int m_height;
@@ -71,4 +104,9 @@ private:
     TColor m_brushColor = kWhite;
     TPoint m_position;
     std::function<void()> m_changed;
+    // What DeviceImage draws again: the drawings since the picture was last filled whole.
+    std::vector<Call> m_record;
+    QImage m_device;
+    qreal m_deviceRatio = 1.0;
+    std::size_t m_deviceDrawn = 0;  // how much of m_record m_device shows
 };

@@ -6,6 +6,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Boxes.h"
 #include "ui/Fonts.h"
+#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurati
     // The title shows in box captions through applicationDisplayName(); a display name of its
     // own would also be appended to the other windows' captions on X11.
     setApplicationName(QStringLiteral("Vextorin"));
+    // The desktop entry's name: a Wayland compositor finds the program's name and icon by it
+    // (on X11 the entry's StartupWMClass names the windows' class instead).
+    setDesktopFileName(QStringLiteral("org.vextorin.Vextorin"));
     InstallAccessibility();
+    InstallFixedSizeWindowGuard(this);
     if (fonts != nullptr) fonts->Wait();
     InstallCjkFace();
     // The window's font for every window, boxes and menus included: they show Chinese text, and

@@ -31,6 +31,7 @@
 #include "ui/DrawThread.h"
 #include "ui/NamedControls.h"
 #include "ui/Pictures.h"
+#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -398,13 +399,14 @@ bool TForm1::NearOrigin(QPoint pixel) const {
     return std::abs(pixel.x() - origin.X) < kNearOrigin && std::abs(pixel.y() - origin.Y) < kNearOrigin;
 }
 
-// Keeps the pointer inside the confinement rectangle, moving it back when it has left; returns
-// the pointer's screen position after that.
+// Keeps the pointer inside the confinement rectangle, moving it back when it has left (where the
+// platform lets a program move the pointer); returns the confined screen position, which the
+// guides follow either way.
 QPoint TForm1::ConfinePointer(QPoint global) {
     const QRect& area = *m_pointerConfinement;
     const QPoint confined(std::clamp(global.x(), area.left(), area.right()),
                           std::clamp(global.y(), area.top(), area.bottom()));
-    if (confined != global) QCursor::setPos(confined);
+    if (confined != global && CanMovePointer()) QCursor::setPos(confined);
     return confined;
 }
 

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
+#include <QtMath>
+#include <QSet>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -520,6 +523,75 @@ private slots:
         QVERIFY(m_fixture->plot("y", "x"));
         drawFreehand(300);
         QCOMPARE(pixelsOfColour(300, qRgb(255, 0, 0)), 50);
+    }
+
+    // What the screen shows: at 1× the picture itself, pixel for pixel; on a high-density screen
+    // (run again with QT_SCALE_FACTOR) the same drawings at the screen's resolution, while the
+    // picture that the plot reads and the export saves stays the plot core's 512 × 358 pixels.
+    void pictureOnScreenAtTheScreensResolution() {
+        PlotPicture* picture = m_fixture->picture();
+        const qreal ratio = picture->devicePixelRatioF();
+        auto shown = [&] { return picture->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const TPoint origin = m_frame->GetOrigin();
+        const QImage axes = shown();
+
+        QVERIFY(m_fixture->plot("y", "sin(x)"));
+        QCOMPARE(m_fixture->image(), CoreDrawing("y", "sin(x)", kBlue));
+        QVERIFY(m_fixture->plot("x*x+y*y", "4"));
+        Press(picture, {60, 300}, Qt::RightButton);
+        Move(picture, {200, 340}, Qt::RightButton);
+        Release(picture, {200, 340}, Qt::RightButton);
+        const QImage image = m_fixture->image();
+        QCOMPARE(image.size(), QSize(512, 358));
+        const QImage plotted = shown();
+        if (ratio == 1.0) {
+            QCOMPARE(axes, AxesOnly());
+            QCOMPARE(plotted, image);
+            return;
+        }
+
+        const QSize deviceSize(qCeil(512 * ratio), qCeil(358 * ratio));
+        QCOMPARE(plotted.size(), deviceSize);
+        // The edges of the curves, the line, the arrow and the labels are smoothed at the screen's
+        // resolution: colours that the picture, or any copy of it scaled pixel by pixel, lacks.
+        QSet<QRgb> pictureColours;
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column) pictureColours.insert(image.pixel(column, row));
+        int smoothed = 0;
+        for (int row = 0; row < plotted.height(); ++row)
+            for (int column = 0; column < plotted.width(); ++column)
+                smoothed += !pictureColours.contains(plotted.pixel(column, row));
+        QVERIFY2(smoothed > 500, qPrintable(QString::number(smoothed)));
+        // Straight lines on whole device pixels stay sharp: at 2× the x axis is two device rows of
+        // black between white ones, halfway between two ticks.
+        if (ratio == 2.0) {
+            const int column = 2 * (origin.X + m_frame->GetScale() / 2);
+            const int row = 2 * origin.Y;
+            QCOMPARE(axes.pixel(column, row - 1), qRgb(255, 255, 255));
+            QCOMPARE(axes.pixel(column, row), qRgb(0, 0, 0));
+            QCOMPARE(axes.pixel(column, row + 1), qRgb(0, 0, 0));
+            QCOMPARE(axes.pixel(column, row + 2), qRgb(255, 255, 255));
+        }
+    }
+
+    // The buttons' pictures on a screen of twice the density are the pictures drawn at that
+    // density, not the 10- and 16-pixel ones enlarged; at 1× the pictures themselves.
+    void buttonPicturesAtTheScreensResolution() {
+        const qreal ratio = m_fixture->form().devicePixelRatioF();
+        if (ratio != 1.0 && ratio != 2.0) QSKIP("pictures exist for 1× and 2×; Qt scales the nearer one");
+        const QString suffix = ratio == 2.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        auto* fun = m_fixture->control<QPushButton>("BitBtn5");
+        auto* zoomIn = m_fixture->form().findChild<QAction*>("N4");
+        const struct {
+            QIcon icon;
+            QSize size;
+            QString picture;
+        } cases[] = {{fun->icon(), QSize(10, 10), "calc"}, {zoomIn->icon(), QSize(16, 16), "imagelist10"}};
+        for (const auto& row : cases) {
+            const QImage shown = row.icon.pixmap(row.size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shown.size(), row.size * ratio);
+            QCOMPARE(shown, LoadPicture(row.picture + suffix).toImage().convertToFormat(QImage::Format_ARGB32));
+        }
     }
 
 private:

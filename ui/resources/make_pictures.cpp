@@ -36,6 +36,28 @@ QImage Draw(int width, int height, const std::function<void(QPainter&)>& paint, 
     return image;
 }
 
+// The same picture for screens of twice the density: twice the pixels, drawn in the picture's own
+// coordinates with smoothed edges. Pictures drawn on the pixel grid have their 1-pixel strokes
+// moved half a pixel, where the aliased drawing puts them (the pixel right of and below the line).
+QImage Draw2x(int width, int height, const std::function<void(QPainter&)>& paint, bool onPixelGrid = true) {
+    QImage image(2 * width, 2 * height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(2);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (onPixelGrid) painter.translate(0.5, 0.5);
+    paint(painter);
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Saves the picture as name.png and at twice the density as name@2x.png.
+bool SaveBoth(int width, int height, const std::function<void(QPainter&)>& paint, const QString& name,
+              bool onPixelGrid = true) {
+    return Save(Draw(width, height, paint), name + ".png") & Save(Draw2x(width, height, paint, onPixelGrid), name + "@2x.png");
+}
+
 void WindowIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 64, 96), 1.5));
@@ -276,12 +298,13 @@ int main(int argc, char** argv) {
 
     bool ok = Save(Draw(32, 32, WindowIcon), "icon.png");
     ok &= Save(Draw(16, 600, Grip, false), "grip.png");
-    ok &= Save(Draw(10, 10, Sine), "fun.png");
-    ok &= Save(Draw(10, 10, Grid), "calc.png");
-    ok &= Save(Draw(10, 10, [](QPainter& p) { Pin(p, true); }), "pinned.png");
-    ok &= Save(Draw(10, 10, [](QPainter& p) { Pin(p, false); }), "pin.png");
-    ok &= Save(Draw(10, 10, Mini), "mini.png");
-    ok &= Save(Draw(10, 10, Restore), "restore.png");
+    // The button pictures also at twice the density, for screens scaled to 200 %.
+    ok &= SaveBoth(10, 10, Sine, "fun");
+    ok &= SaveBoth(10, 10, Grid, "calc");
+    ok &= SaveBoth(10, 10, [](QPainter& p) { Pin(p, true); }, "pinned");
+    ok &= SaveBoth(10, 10, [](QPainter& p) { Pin(p, false); }, "pin");
+    ok &= SaveBoth(10, 10, Mini, "mini");
+    ok &= SaveBoth(10, 10, Restore, "restore");
     ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, false); }), "hand1.png");
     ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, true); }), "hand2.png");
 
@@ -289,13 +312,13 @@ int main(int argc, char** argv) {
     const QColor swatches[] = {{0, 0, 255}, {0, 0, 0},   {0, 128, 128}, {0, 128, 0},   {128, 0, 0},
                                {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
     for (int i = 0; i < 10; ++i) {
-        ok &= Save(Draw(16, 16, [&](QPainter& p) { Swatch(p, swatches[i]); }),
-                   QStringLiteral("imagelist%1.png").arg(i, 2, 10, QChar(u'0')));
+        ok &= SaveBoth(16, 16, [&](QPainter& p) { Swatch(p, swatches[i]); },
+                       QStringLiteral("imagelist%1").arg(i, 2, 10, QChar(u'0')));
     }
-    ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, true); }), "imagelist10.png");
-    ok &= Save(Draw(16, 16, [](QPainter& p) { Magnifier(p, false); }), "imagelist11.png");
-    ok &= Save(Draw(16, 16, LetterR), "imagelist12.png");
-    ok &= Save(Draw(16, 16, DoubleArrow), "imagelist13.png");
+    ok &= SaveBoth(16, 16, [](QPainter& p) { Magnifier(p, true); }, "imagelist10", false);
+    ok &= SaveBoth(16, 16, [](QPainter& p) { Magnifier(p, false); }, "imagelist11", false);
+    ok &= SaveBoth(16, 16, LetterR, "imagelist12");
+    ok &= SaveBoth(16, 16, DoubleArrow, "imagelist13");
     // The application icon for the desktop, at the sizes of the hicolor theme and as SVG.
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         ok &= Save(Draw(size, size,
