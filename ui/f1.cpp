@@ -210,6 +210,7 @@ void TForm1::EditEnter(EditBox* edit) { m_currentEdit = edit; }
 
 void TForm1::EditTooLong() {
     StatusBar1->setText(QStringLiteral("文本超过%1个字符，未被接受").arg(EditBox::kMaxLength));
+    Announce(StatusBar1->text());
 }
 
 void TForm1::PageControl1Change() { FocusCurrentEdit(false); }

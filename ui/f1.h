@@ -19,6 +19,7 @@ class PanelStatusBar;
 class PictureControl;
 class PlotPanelHost;
 class PlotPicture;
+class ReaderNotice;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -107,6 +108,8 @@ private:
     // What a screen reader hears (f1_accessibility.cpp).
     void DescribeForReaders();
     void DescribePlotPanelForReaders();
+    /// Speaks the text through a screen reader once, wherever the focus is.
+    void Announce(const QString& text);
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();
@@ -201,6 +204,8 @@ private:
     PanelStatusBar* StatusBar2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;  // created on the first export
+
+    ReaderNotice* m_notice = nullptr;  // what a screen reader speaks without a focus change
 
     QPointer<TForm2> m_about;
     QPointer<TFormVersionInfo> m_versionInfo;

@@ -62,10 +62,12 @@ void NameControls(QWidget* window, const ReaderName (&names)[N]) {
 
 void TForm1::DescribeForReaders() {
     SetAccessibleRole(this, QAccessible::Window);
+    m_notice = new ReaderNotice(this);
     NameControls(this, kFrameNames);
     // Labels whose name is their text, and this while they show none.
     SetFallbackName(Label1, QStringLiteral("结果"));
     SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
+    SetAccessibleRole(StatusBar1, QAccessible::StatusBar);
 
     // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
     SetShownChildrenOnly(Panel4);
@@ -90,3 +92,5 @@ void TForm1::DescribePlotPanelForReaders() {
         if (button->menu()) ExposeMenu(button);
     }
 }
+
+void TForm1::Announce(const QString& text) { m_notice->Say(text); }

@@ -1,5 +1,5 @@
 // What a screen reader finds in the window: names, key descriptions, the mode pairs' state, the
-// selected page, the menus' items, the result line.
+// selected page, the menus' items, the result line and the edit boxes' text.
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +149,26 @@ private slots:
         m_fixture->click("SpeedButton45");
         QCOMPARE(result->text(QAccessible::Name), QStringLiteral("42"));
         QCOMPARE(Interface("StatusBar1")->text(QAccessible::Name), QStringLiteral("状态栏"));
+    }
+
+    void editBoxesReadTheirWholeTextAsOneRun() {
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            auto* edit = m_fixture->control<QLineEdit>(name);
+            edit->setText(QStringLiteral("sin(x)"));
+            QAccessibleTextInterface* text = Interface(name)->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->characterCount(), 6);
+            QCOMPARE(text->text(0, 6), QStringLiteral("sin(x)"));
+            for (int offset : {0, 3, 5, 6}) {
+                int start = -2;
+                int end = -2;
+                text->attributes(offset, &start, &end);
+                QCOMPARE(std::pair(start, end), std::pair(0, 6));
+            }
+            // Written through the reader, as a braille display or a dictation tool does.
+            Interface(name)->editableTextInterface()->replaceText(0, 6, QStringLiteral("cos(y)"));
+            QCOMPARE(edit->text(), QStringLiteral("cos(y)"));
+        }
     }
 
 private:
