@@ -159,8 +159,10 @@ void TForm1::ApplyClientSize(int outerWidth, int outerHeight) {
 void TForm1::LayoutRightAligned() {
     Image1->setGeometry(width() - kStripWidth, 0, kStripWidth, height());
     // Wider than the calculator layout, the plot panel shows.
-    if (OuterWidth() > kCalculatorWidth) EnsurePlotPanel();
+    const bool plotPanelShows = OuterWidth() > kCalculatorWidth;
+    if (plotPanelShows) EnsurePlotPanel();
     if (Panel5 != nullptr) PlacePlotPanel();
+    HideWhatTheLayoutHides(plotPanelShows);
 }
 
 void TForm1::PlacePlotPanel() {

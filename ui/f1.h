@@ -108,6 +108,10 @@ private:
     // What a screen reader hears (f1_accessibility.cpp).
     void DescribeForReaders();
     void DescribePlotPanelForReaders();
+    /// Hides the controls the current layout does not show (the plot panel's in the calculator
+    /// layout, those wholly behind the calculator column or outside the window), and shows them
+    /// again once it does: neither the Tab key nor a screen reader reaches a control nobody sees.
+    void HideWhatTheLayoutHides(bool plotPanelShows);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
 

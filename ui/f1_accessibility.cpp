@@ -5,10 +5,14 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "ui/Accessibility.h"
 #include "ui/Controls.h"
@@ -90,6 +94,25 @@ void TForm1::DescribePlotPanelForReaders() {
     }
     for (QToolButton* button : ToolBar1->findChildren<QToolButton*>()) {
         if (button->menu()) ExposeMenu(button);
+    }
+}
+
+void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
+    const QRect client = rect();
+    // A control is shown while part of it lies inside the window and, on the plot panel, right of
+    // the calculator column that covers the panel's left part. In the calculator layout only the
+    // panel's edge shows beside the column, none of its controls.
+    const auto shown = [&](QWidget* control, bool behindColumn) {
+        QRect area(control->mapTo(this, QPoint(0, 0)), control->size());
+        if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
+        return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
+    };
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3}) control->setVisible(shown(control, false));
+    if (Panel5 == nullptr) return;
+    const std::initializer_list<QWidget*> plotControls = {ControlBar1, Edit2,  Label6,     Edit3,       Button1,
+                                                          Button2,     Image2, StatusBar2, ProgressBar1};
+    for (QWidget* control : plotControls) {
+        control->setVisible(shown(control, true));
     }
 }
 

@@ -69,12 +69,12 @@ void TForm1::EnsurePlotPanel() {
     // Behind the calculator column, where it lay when it was built before the digit pad. Built last,
     // its controls follow the input line in the focus chain: the Tab key goes round the same cycle.
     Panel5->stackUnder(Panel3);
-    PlacePlotPanel();
     JCoordinate::Instance().Bind(Image2->Canvas());
     // The axes are drawn when the picture is first shown or drawn on.
     Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
     DescribePlotPanelForReaders();
     Panel5->show();
+    LayoutRightAligned();  // places the panel and hides what the layout hides
 }
 
 void TForm1::CreatePlotPanel() {

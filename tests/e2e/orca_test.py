@@ -92,6 +92,15 @@ def type_text(text):
 speech = Speech(LOG)
 
 
+def tab_round(count):
+    """Presses Tab count times, each once the reader has spoken the control it reached."""
+    for _ in range(count):
+        mark = speech.mark()
+        key("Tab")
+        speech.wait_for(mark, lambda said: any(s != "tab" for s in said), 5)
+        speech.settle(mark, quiet=0.4)
+
+
 def journey(name, steps, wanted, timeout=10.0):
     """Runs the steps, waits until the reader is quiet, and checks what it said."""
     mark = speech.mark()
@@ -132,6 +141,11 @@ def run():
                 lambda said: any("1.2.3" in s and "valid" in s for s in said))
         journey("the error box closed", lambda: key("Return"),
                 lambda said: any(s.rstrip(".") == "1.2.3" for s in said))
+        # Round the Tab chain of the calculator layout, twice: only what the layout shows.
+        plot_panel = ("等式左边", "等式右边", "绘图", "清空")
+        said = journey("Tab round the calculator layout", lambda: tab_round(8),
+                       lambda said: any("表达式" in s for s in said)
+                       and not any(name in s for s in said for name in plot_panel))
     finally:
         app.kill()
         app.wait()
