@@ -215,7 +215,10 @@ void TForm1::EditTooLong() {
     Announce(StatusBar1->text());
 }
 
-void TForm1::PageControl1Change() { FocusCurrentEdit(false); }
+void TForm1::PageControl1Change() {
+    FocusCurrentEdit(false);
+    PageChangedForReaders();
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     bool consumed = false;

@@ -112,6 +112,8 @@ private:
     /// layout, those wholly behind the calculator column or outside the window), and shows them
     /// again once it does: neither the Tab key nor a screen reader reaches a control nobody sees.
     void HideWhatTheLayoutHides(bool plotPanelShows);
+    /// Tells a screen reader that another page shows, and speaks its name.
+    void PageChangedForReaders();
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
 

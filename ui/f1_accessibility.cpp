@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +73,12 @@ void TForm1::DescribeForReaders() {
     SetFallbackName(Label1, QStringLiteral("结果"));
     SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
     SetAccessibleRole(StatusBar1, QAccessible::StatusBar);
+    // Only the page shown is the page stack's child. A reader remembers what it first saw of an
+    // object, and Qt tells it when a page comes into view but not that it became visible: a page
+    // first met while hidden would stay invisible to it, with its keys.
+    auto* pages = PageControl1->findChild<QStackedWidget*>();
+    SetAccessibleRole(pages, QAccessible::LayeredPane);
+    SetShownChildrenOnly(pages);
 
     // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
     SetShownChildrenOnly(Panel4);
@@ -114,6 +121,12 @@ void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
     for (QWidget* control : plotControls) {
         control->setVisible(shown(control, true));
     }
+}
+
+void TForm1::PageChangedForReaders() {
+    QAccessibleEvent reordered(PageControl1->findChild<QStackedWidget*>(), QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
+    Announce(PageControl1->tabText(PageControl1->currentIndex()));
 }
 
 void TForm1::Announce(const QString& text) { m_notice->Say(text); }

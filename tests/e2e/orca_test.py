@@ -30,8 +30,9 @@ def check(condition, what):
 class Speech:
     """What the screen reader has spoken so far, read from its debug log."""
 
-    # "SPEECH OUTPUT: 'text'" and the voice after it; a key's name ends in a blank.
-    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
+    # "SPEECH OUTPUT: 'text'" and the voice after it (one, or a list of them); a key's name ends
+    # in a blank.
+    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\[?\{")
 
     def __init__(self, path):
         self.path = path
@@ -92,6 +93,16 @@ def type_text(text):
 speech = Speech(LOG)
 
 
+def tab_until(reached, most=8):
+    """Presses Tab until the reader has said what `reached` looks for."""
+    for _ in range(most):
+        mark = speech.mark()
+        key("Tab")
+        speech.wait_for(mark, lambda said: any(s != "tab" for s in said), 5)
+        if reached(speech.settle(mark, quiet=0.4)):
+            return
+
+
 def tab_round(count):
     """Presses Tab count times, each once the reader has spoken the control it reached."""
     for _ in range(count):
@@ -146,6 +157,21 @@ def run():
         said = journey("Tab round the calculator layout", lambda: tab_round(8),
                        lambda said: any("表达式" in s for s in said)
                        and not any(name in s for s in said for name in plot_panel))
+        # The page 三角, chosen on the tab list with the arrow key, then its keys in flat review.
+        journey("to the page list", lambda: tab_until(lambda said: any("page tab list" in s for s in said)),
+                lambda said: any("page tab list" in s for s in said))
+        journey("the page 三角", lambda: key("Left"), lambda said: any("三角" in s for s in said))
+        journey("flat review on", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
+        found = False
+        for _ in range(12):
+            said = journey("flat review: next line", lambda: key("KP_Page_Up"), lambda said: len(said) > 0)
+            if any(s.startswith("sin") for s in said):
+                found = True
+                break
+        check(found, "the line of sin in flat review")
+        journey("flat review: the object", lambda: key("Insert+KP_Begin"),
+                lambda said: any("求正弦" in s for s in said))
+        journey("flat review off", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
     finally:
         app.kill()
         app.wait()

@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(pages->currentIndex(), 2);
     }
 
+    void onlyTheShownPageIsRead() {
+        // A reader that met a page while it was hidden would keep it as invisible, keys and all.
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        QAccessibleInterface* stack = nullptr;
+        Walk(Form(), [&](QAccessibleInterface* item) {
+            if (!stack && item->role() == QAccessible::LayeredPane) stack = item;
+        });
+        QVERIFY(stack);
+        for (int page : {1, 0, 2, 1}) {
+            pages->setCurrentIndex(page);
+            QCOMPARE(stack->childCount(), 1);
+            QAccessibleInterface* shown = stack->child(0);
+            QCOMPARE(shown->text(QAccessible::Name), pages->tabText(page));
+            QCOMPARE(stack->indexOfChild(shown), 0);
+            QVERIFY(!shown->state().invisible);
+            QAccessibleInterface* first = shown->child(0);
+            QVERIFY(first && !first->state().invisible);
+            QCOMPARE(first->text(QAccessible::Description), HelpTextFor(first->text(QAccessible::Name)).value());
+        }
+    }
+
     void menusOfTheTextButtonsAreTheirChildren_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("items");
