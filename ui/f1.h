@@ -15,6 +15,7 @@
 
 class EditBox;
 class KeypadPanel;
+class LineRecordingCanvas;
 class PanelStatusBar;
 class PictureControl;
 class PlotPanelHost;
@@ -114,6 +115,9 @@ private:
     void HideWhatTheLayoutHides(bool plotPanelShows);
     /// Tells a screen reader that another page shows, and speaks its name.
     void PageChangedForReaders();
+    /// Speaks how a plot job ended that no error ended: stopped at a question, drawn, or nothing
+    /// in the picture.
+    void PlotEndedForReaders(bool declined, bool drewLine);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
 
@@ -231,4 +235,5 @@ private:
     bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
     bool m_plotPanelQueued = false;             // the first paint has asked for the panel
     std::unique_ptr<PlotPanelHost> m_plotHost;
+    std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
 };

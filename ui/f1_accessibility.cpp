@@ -85,6 +85,13 @@ void TForm1::DescribeForReaders() {
     const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
                                                    {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
     for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
+    // A mode button gives the focus back to the edit box, so a reader would never speak the new
+    // state: it is spoken after the click has done its work (connected after the handlers). The
+    // twins read in opposite states, and a click brings the other twin to the front.
+    for (const auto& [button, on] : modes) {
+        const QString spoken = button->text() + (on ? QStringLiteral(" 关") : QStringLiteral(" 开"));
+        connect(button, &QPushButton::clicked, this, [this, spoken] { Announce(spoken); });
+    }
 }
 
 void TForm1::DescribePlotPanelForReaders() {
@@ -127,6 +134,14 @@ void TForm1::PageChangedForReaders() {
     QAccessibleEvent reordered(PageControl1->findChild<QStackedWidget*>(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
     Announce(PageControl1->tabText(PageControl1->currentIndex()));
+}
+
+void TForm1::PlotEndedForReaders(bool declined, bool drewLine) {
+    if (declined) {
+        Announce(QStringLiteral("绘图已停止"));
+    } else {
+        Announce(drewLine ? QStringLiteral("绘图完成") : QStringLiteral("图象中没有曲线"));
+    }
 }
 
 void TForm1::Announce(const QString& text) { m_notice->Say(text); }

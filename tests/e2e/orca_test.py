@@ -103,6 +103,17 @@ def tab_until(reached, most=8):
             return
 
 
+def enter_equation(left, right):
+    """Writes the equation into the function layout's boxes and moves on to the draw button."""
+    tab_until(lambda said: any("等式左边" in s for s in said))
+    key("ctrl+a")
+    type_text(left)
+    tab_until(lambda said: any("等式右边" in s for s in said))
+    key("ctrl+a")
+    type_text(right)
+    tab_until(lambda said: any("绘图 push button" in s for s in said))
+
+
 def tab_round(count):
     """Presses Tab count times, each once the reader has spoken the control it reached."""
     for _ in range(count):
@@ -172,6 +183,20 @@ def run():
         journey("flat review: the object", lambda: key("Insert+KP_Begin"),
                 lambda said: any("求正弦" in s for s in said))
         journey("flat review off", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
+
+        # The function layout by its mode button, and a plot made with the keyboard alone.
+        tab_until(lambda said: any("函数 check box" in s for s in said))
+        journey("函数 with Space", lambda: key("space"), lambda said: any("函数 开" in s for s in said))
+        plot_ends = ("绘图完成", "图象中没有曲线", "绘图已停止")
+        for left, right, end in (("x*x+y*y", "1", "绘图完成"), ("y", "x+1000", "图象中没有曲线")):
+            enter_equation(left, right)
+            journey(f"plot {left} = {right}", lambda: key("space"),
+                    lambda said: any(end in s for s in said), timeout=30)
+        # A scan that asks whether to go on, answered No.
+        enter_equation("y", "y")
+        journey("a scan's question", lambda: key("space"), lambda said: any("是否还要继续扫描" in s for s in said),
+                timeout=30)
+        journey("answered No", lambda: key("n"), lambda said: any("绘图已停止" in s for s in said))
     finally:
         app.kill()
         app.wait()
