@@ -1,10 +1,11 @@
 // What the window tells a screen reader beyond Qt's standard accessible interfaces: names that
-// never go empty, roles, the mode buttons' state, the tab bar's selected page and the menus of
-// the text buttons.
+// never go empty, roles, the mode buttons' state, the tab bar's selected page, the menus of the
+// text buttons, and notices spoken without moving the focus.
 #pragma once
 
 #include <QAccessible>
 #include <QString>
+#include <QWidget>
 
 class QAbstractButton;
 class QLabel;
@@ -32,3 +33,14 @@ void SetAccessibleChecked(QAbstractButton* button, bool checked);
 /// The text button's menu is its accessible child, so a reader reaches the items while it is
 /// open. Call once the button has its menu.
 void ExposeMenu(QToolButton* button);
+
+/// A notice a screen reader speaks once each time it is given, wherever the focus is: an object
+/// with the notification role, out of sight, hidden and shown again with each notice (readers
+/// speak a notification when it comes into view; a changed name alone they ignore).
+class ReaderNotice : public QWidget {
+public:
+    explicit ReaderNotice(QWidget* parent);
+
+    /// Speaks the text; the same text twice is spoken twice.
+    void Say(const QString& text);
+};

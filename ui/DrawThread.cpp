@@ -42,7 +42,9 @@ void PlotPanelHost::SetProgressPosition(int position) {
 void PlotPanelHost::RepaintPicture() { m_picture->repaint(); }
 
 bool PlotPanelHost::AskContinue(const std::string& question) {
-    return AskYesNo(QString::fromStdString(question));
+    const bool goOn = AskYesNo(QString::fromStdString(question));
+    if (!goOn) m_declined = true;
+    return goOn;
 }
 
 namespace {
@@ -99,9 +101,9 @@ void DrawThread::Execute() {
     }
 
     m_canvas.Flush();
-    m_link.Post([commands = window.commands, enabled = window.commandsEnabled] {
+    m_link.Post([commands = window.commands, enabled = window.commandsEnabled, failed = error.has_value()] {
         for (QWidget* command : commands) command->setEnabled(true);
-        if (enabled) enabled();
+        if (enabled) enabled(failed);
     });
     drawer.reset();
     if (error) {

@@ -35,12 +35,53 @@ public:
     bool AskContinue(const std::string& question) override;
     bool StopRequested() const override { return false; }
 
+    /// Whether a question was answered No since ForgetAnswers.
+    bool Declined() const { return m_declined; }
+    void ForgetAnswers() { m_declined = false; }
+
 private:
     QProgressBar* m_progress;
     QWidget* m_picture;
     QTimer* m_progressPause;  // running while a change waits to be shown; owned by the bar
     int m_maximum;
     int m_position;
+    bool m_declined = false;
+};
+
+/// The picture's canvas as plot jobs draw on it: forwards every call and remembers whether a
+/// line of at least one pixel was drawn since Forget. Used on the user-interface thread.
+class LineRecordingCanvas : public Canvas {
+public:
+    explicit LineRecordingCanvas(Canvas& target) : m_target(target) {}
+
+    bool DrewLine() const { return m_drewLine; }
+    void Forget() { m_drewLine = false; }
+
+    int Width() const override { return m_target.Width(); }
+    int Height() const override { return m_target.Height(); }
+    void SetPenColor(TColor color) override { m_target.SetPenColor(color); }
+    TColor PenColor() const override { return m_target.PenColor(); }
+    void SetBrushColor(TColor color) override { m_target.SetBrushColor(color); }
+    TColor BrushColor() const override { return m_target.BrushColor(); }
+    void MoveTo(int x, int y) override {
+        m_position = TPoint{x, y};
+        m_target.MoveTo(x, y);
+    }
+    void LineTo(int x, int y) override {
+        // A line ends before its last point: one to the current position draws nothing.
+        if (TPoint{x, y} != m_position) m_drewLine = true;
+        m_position = TPoint{x, y};
+        m_target.LineTo(x, y);
+    }
+    void Polygon(std::span<const TPoint> points) override { m_target.Polygon(points); }
+    void Ellipse(int left, int top, int right, int bottom) override { m_target.Ellipse(left, top, right, bottom); }
+    void FillRect(int left, int top, int right, int bottom) override { m_target.FillRect(left, top, right, bottom); }
+    void TextOut(int x, int y, std::string_view text) override { m_target.TextOut(x, y, text); }
+
+private:
+    Canvas& m_target;
+    TPoint m_position;
+    bool m_drewLine = false;
 };
 
 /// What a plot job uses of the window. Every widget, the canvas and the host are used on the
@@ -55,8 +96,9 @@ struct PlotWindow {
     PlotHost* host = nullptr;
     /// Read by the job once it has classified the equation.
     const std::atomic<TColor>* curveColor = nullptr;
-    /// Called on the user-interface thread once the commands are enabled again.
-    std::function<void()> commandsEnabled;
+    /// Called on the user-interface thread once the commands are enabled again, with whether an
+    /// error ended the drawing (its error box follows).
+    std::function<void(bool failed)> commandsEnabled;
 };
 
 /// One plot: reads the equation from the window, classifies it, draws it with a fresh JDrawer and

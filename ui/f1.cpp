@@ -159,8 +159,10 @@ void TForm1::ApplyClientSize(int outerWidth, int outerHeight) {
 void TForm1::LayoutRightAligned() {
     Image1->setGeometry(width() - kStripWidth, 0, kStripWidth, height());
     // Wider than the calculator layout, the plot panel shows.
-    if (OuterWidth() > kCalculatorWidth) EnsurePlotPanel();
+    const bool plotPanelShows = OuterWidth() > kCalculatorWidth;
+    if (plotPanelShows) EnsurePlotPanel();
     if (Panel5 != nullptr) PlacePlotPanel();
+    HideWhatTheLayoutHides(plotPanelShows);
 }
 
 void TForm1::PlacePlotPanel() {
@@ -214,9 +216,13 @@ void TForm1::EditEnter(EditBox* edit) { m_currentEdit = edit; }
 
 void TForm1::EditTooLong() {
     StatusBar1->setText(QStringLiteral("文本超过%1个字符，未被接受").arg(EditBox::kMaxLength));
+    Announce(StatusBar1->text());
 }
 
-void TForm1::PageControl1Change() { FocusCurrentEdit(false); }
+void TForm1::PageControl1Change() {
+    FocusCurrentEdit(false);
+    PageChangedForReaders();
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     bool consumed = false;

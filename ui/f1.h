@@ -15,10 +15,12 @@
 
 class EditBox;
 class KeypadPanel;
+class LineRecordingCanvas;
 class PanelStatusBar;
 class PictureControl;
 class PlotPanelHost;
 class PlotPicture;
+class ReaderNotice;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -107,6 +109,17 @@ private:
     // What a screen reader hears (f1_accessibility.cpp).
     void DescribeForReaders();
     void DescribePlotPanelForReaders();
+    /// Hides the controls the current layout does not show (the plot panel's in the calculator
+    /// layout, those wholly behind the calculator column or outside the window), and shows them
+    /// again once it does: neither the Tab key nor a screen reader reaches a control nobody sees.
+    void HideWhatTheLayoutHides(bool plotPanelShows);
+    /// Tells a screen reader that another page shows, and speaks its name.
+    void PageChangedForReaders();
+    /// Speaks how a plot job ended that no error ended: stopped at a question, drawn, or nothing
+    /// in the picture.
+    void PlotEndedForReaders(bool declined, bool drewLine);
+    /// Speaks the text through a screen reader once, wherever the focus is.
+    void Announce(const QString& text);
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();
@@ -202,6 +215,8 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;  // created on the first export
 
+    ReaderNotice* m_notice = nullptr;  // what a screen reader speaks without a focus change
+
     QPointer<TForm2> m_about;
     QPointer<TFormVersionInfo> m_versionInfo;
     QList<SpeedButton*> m_variableKeys;  // "x" and "y", enabled by the function layout
@@ -220,4 +235,5 @@ private:
     bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
     bool m_plotPanelQueued = false;             // the first paint has asked for the panel
     std::unique_ptr<PlotPanelHost> m_plotHost;
+    std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
 };

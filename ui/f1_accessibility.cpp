@@ -5,10 +5,15 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "ui/Accessibility.h"
 #include "ui/Controls.h"
@@ -62,16 +67,31 @@ void NameControls(QWidget* window, const ReaderName (&names)[N]) {
 
 void TForm1::DescribeForReaders() {
     SetAccessibleRole(this, QAccessible::Window);
+    m_notice = new ReaderNotice(this);
     NameControls(this, kFrameNames);
     // Labels whose name is their text, and this while they show none.
     SetFallbackName(Label1, QStringLiteral("结果"));
     SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
+    SetAccessibleRole(StatusBar1, QAccessible::StatusBar);
+    // Only the page shown is the page stack's child. A reader remembers what it first saw of an
+    // object, and Qt tells it when a page comes into view but not that it became visible: a page
+    // first met while hidden would stay invisible to it, with its keys.
+    auto* pages = PageControl1->findChild<QStackedWidget*>();
+    SetAccessibleRole(pages, QAccessible::LayeredPane);
+    SetShownChildrenOnly(pages);
 
     // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
     SetShownChildrenOnly(Panel4);
     const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
                                                    {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
     for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
+    // A mode button gives the focus back to the edit box, so a reader would never speak the new
+    // state: it is spoken after the click has done its work (connected after the handlers). The
+    // twins read in opposite states, and a click brings the other twin to the front.
+    for (const auto& [button, on] : modes) {
+        const QString spoken = button->text() + (on ? QStringLiteral(" 关") : QStringLiteral(" 开"));
+        connect(button, &QPushButton::clicked, this, [this, spoken] { Announce(spoken); });
+    }
 }
 
 void TForm1::DescribePlotPanelForReaders() {
@@ -90,3 +110,38 @@ void TForm1::DescribePlotPanelForReaders() {
         if (button->menu()) ExposeMenu(button);
     }
 }
+
+void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
+    const QRect client = rect();
+    // A control is shown while part of it lies inside the window and, on the plot panel, right of
+    // the calculator column that covers the panel's left part. In the calculator layout only the
+    // panel's edge shows beside the column, none of its controls.
+    const auto shown = [&](QWidget* control, bool behindColumn) {
+        QRect area(control->mapTo(this, QPoint(0, 0)), control->size());
+        if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
+        return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
+    };
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3}) control->setVisible(shown(control, false));
+    if (Panel5 == nullptr) return;
+    const std::initializer_list<QWidget*> plotControls = {ControlBar1, Edit2,  Label6,     Edit3,       Button1,
+                                                          Button2,     Image2, StatusBar2, ProgressBar1};
+    for (QWidget* control : plotControls) {
+        control->setVisible(shown(control, true));
+    }
+}
+
+void TForm1::PageChangedForReaders() {
+    QAccessibleEvent reordered(PageControl1->findChild<QStackedWidget*>(), QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
+    Announce(PageControl1->tabText(PageControl1->currentIndex()));
+}
+
+void TForm1::PlotEndedForReaders(bool declined, bool drewLine) {
+    if (declined) {
+        Announce(QStringLiteral("绘图已停止"));
+    } else {
+        Announce(drewLine ? QStringLiteral("绘图完成") : QStringLiteral("图象中没有曲线"));
+    }
+}
+
+void TForm1::Announce(const QString& text) { m_notice->Say(text); }

@@ -112,8 +112,10 @@ void TForm1::SpeedButton45Click() {
         if (EvaluateExpression(express, value, 1.0, 1.0)) {
             const std::string separator = QLocale().decimalPoint().toStdString();
             Label1->setText(QString::fromStdString(FormatNumber(value, separator)));
+            Announce(QStringLiteral("结果 ") + Label1->text());
         } else {
             StatusBar1->setText(QStringLiteral("表达式有错误"));
+            Announce(StatusBar1->text());
         }
     });
 }

@@ -70,12 +70,12 @@ void TForm1::EnsurePlotPanel() {
     // Behind the calculator column, where it lay when it was built before the digit pad. Built last,
     // its controls follow the input line in the focus chain: the Tab key goes round the same cycle.
     Panel5->stackUnder(Panel3);
-    PlacePlotPanel();
     JCoordinate::Instance().Bind(Image2->Canvas());
     // The axes are drawn when the picture is first shown or drawn on.
     Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
     DescribePlotPanelForReaders();
     Panel5->show();
+    LayoutRightAligned();  // places the panel and hides what the layout hides
 }
 
 void TForm1::CreatePlotPanel() {
@@ -131,6 +131,7 @@ void TForm1::CreatePlotPanel() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     m_plotHost = std::make_unique<PlotPanelHost>(ProgressBar1, Image2);
+    m_jobPicture = std::make_unique<LineRecordingCanvas>(Image2->Canvas());
 }
 
 void TForm1::CreateToolBars() {
@@ -250,10 +251,15 @@ void TForm1::Button1Click() {
     window.commands = {Button1, Button2, ToolButton4, ToolButton5, ToolButton6, ToolButton7, Image2};
     window.left = Edit2;
     window.right = Edit3;
-    window.picture = &Image2->Canvas();
+    m_jobPicture->Forget();
+    m_plotHost->ForgetAnswers();
+    window.picture = m_jobPicture.get();
     window.host = m_plotHost.get();
     window.curveColor = &m_curveColor;
-    window.commandsEnabled = [this] { m_plotJobStarted = false; };
+    window.commandsEnabled = [this](bool failed) {
+        m_plotJobStarted = false;
+        if (!failed) PlotEndedForReaders(m_plotHost->Declined(), m_jobPicture->DrewLine());
+    };
     auto* job = new DrawThread(std::move(window), this);
     connect(job, &QThread::finished, job, &QObject::deleteLater);
     job->start();

@@ -1,5 +1,5 @@
 // What a screen reader finds in the window: names, key descriptions, the mode pairs' state, the
-// selected page, the menus' items, the result line.
+// selected page, the menus' items, the result line and the edit boxes' text.
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "plot_support.h"
 #include "support.h"
 #include "ui/Controls.h"
 #include "ui/HelpTexts.h"
@@ -120,6 +121,71 @@ private slots:
         QCOMPARE(pages->currentIndex(), 2);
     }
 
+    void onlyTheShownPageIsRead() {
+        // A reader that met a page while it was hidden would keep it as invisible, keys and all.
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        QAccessibleInterface* stack = nullptr;
+        Walk(Form(), [&](QAccessibleInterface* item) {
+            if (!stack && item->role() == QAccessible::LayeredPane) stack = item;
+        });
+        QVERIFY(stack);
+        for (int page : {1, 0, 2, 1}) {
+            pages->setCurrentIndex(page);
+            QCOMPARE(stack->childCount(), 1);
+            QAccessibleInterface* shown = stack->child(0);
+            QCOMPARE(shown->text(QAccessible::Name), pages->tabText(page));
+            QCOMPARE(stack->indexOfChild(shown), 0);
+            QVERIFY(!shown->state().invisible);
+            QAccessibleInterface* first = shown->child(0);
+            QVERIFY(first && !first->state().invisible);
+            QCOMPARE(first->text(QAccessible::Description), HelpTextFor(first->text(QAccessible::Name)).value());
+        }
+    }
+
+    void noticesSayWhatHappened() {
+        // What a reader is given to speak, without a focus change, after each action: the
+        // notification object's name (the e2e test checks that it is spoken, once each time).
+        auto* notice = m_fixture->form().findChild<QWidget*>(QStringLiteral("ReaderNotice"));
+        QVERIFY(notice);
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+        const auto noticeAfter = [&](const std::function<void()>& act) {
+            notice->setAccessibleName({});
+            act();
+            return notice->isVisible() ? notice->accessibleName() : QStringLiteral("(hidden)");
+        };
+        ErrorBoxRecorder errors;
+        QuestionRecorder questions;
+        questions.answers = {false};
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        auto* pages = m_fixture->control<QTabWidget>("PageControl1");
+        WindowFixture& f = *m_fixture;
+        const auto plotted = [&](const char* left, const char* right) {
+            f.control<QLineEdit>("Edit2")->setText(QString::fromUtf8(left));
+            f.control<QLineEdit>("Edit3")->setText(QString::fromUtf8(right));
+            f.click("Button1");
+            return QTest::qWaitFor([&] { return f.form().findChild<DrawThread*>() == nullptr; }, kJobTimeoutMs);
+        };
+        const std::pair<std::function<void()>, QString> steps[] = {
+            {[&] { edit1->setText("100/3"); f.click("SpeedButton45"); }, "结果 33.3333333333333"},
+            {[&] { edit1->setText("1/0"); f.click("SpeedButton45"); }, "表达式有错误"},
+            {[&] { pages->setCurrentIndex(0); }, "三角"},
+            {[&] { f.click("BitBtn3"); }, "最上 关"},
+            {[&] { f.click("BitBtn4"); }, "最上 开"},
+            {[&] { f.click("BitBtn6"); }, "函数 开"},
+            {[&] { QVERIFY(plotted("x*x+y*y", "1")); }, "绘图完成"},
+            {[&] { QVERIFY(plotted("y", "x+1000")); }, "图象中没有曲线"},
+            {[&] { QVERIFY(plotted("y", "y")); }, "绘图已停止"},  // answered No at the question
+            {[&] { QVERIFY(plotted("x*x+y*y", "1")); }, "绘图完成"},  // the answer is not kept
+            {[&] { QVERIFY(plotted("y", "1.2.3")); }, ""},              // the error box speaks
+            {[&] { f.click("BitBtn5"); }, "函数 关"},
+            {[&] { f.click("BitBtn2"); }, "最小 开"},
+            {[&] { f.click("BitBtn1"); }, "最小 关"},
+        };
+        for (const auto& [act, spoken] : steps) QCOMPARE(noticeAfter(act), spoken);
+        QCOMPARE(questions.boxes.size(), 1);
+        QCOMPARE(errors.boxes.size(), 1);
+    }
+
     void menusOfTheTextButtonsAreTheirChildren_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("items");
@@ -149,6 +215,26 @@ private slots:
         m_fixture->click("SpeedButton45");
         QCOMPARE(result->text(QAccessible::Name), QStringLiteral("42"));
         QCOMPARE(Interface("StatusBar1")->text(QAccessible::Name), QStringLiteral("状态栏"));
+    }
+
+    void editBoxesReadTheirWholeTextAsOneRun() {
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            auto* edit = m_fixture->control<QLineEdit>(name);
+            edit->setText(QStringLiteral("sin(x)"));
+            QAccessibleTextInterface* text = Interface(name)->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->characterCount(), 6);
+            QCOMPARE(text->text(0, 6), QStringLiteral("sin(x)"));
+            for (int offset : {0, 3, 5, 6}) {
+                int start = -2;
+                int end = -2;
+                text->attributes(offset, &start, &end);
+                QCOMPARE(std::pair(start, end), std::pair(0, 6));
+            }
+            // Written through the reader, as a braille display or a dictation tool does.
+            Interface(name)->editableTextInterface()->replaceText(0, 6, QStringLiteral("cos(y)"));
+            QCOMPARE(edit->text(), QStringLiteral("cos(y)"));
+        }
     }
 
 private:

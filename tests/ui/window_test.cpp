@@ -1,4 +1,5 @@
 // The main window's frame: start state, width rule, strip, mode buttons, focus and key preview.
+#include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextLayout>
@@ -553,6 +555,44 @@ private slots:
         QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(edit1, &in);
         QCOMPARE(edit1->selectedText(), QStringLiteral("23"));
+    }
+
+    void tabReachesOnlyWhatTheLayoutShows_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("reached");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList plotPanel{"Edit2", "Edit3", "Button1", "Button2"};
+        QTest::newRow("calculator") << QStringList{} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("mini") << QStringList{"BitBtn2"} << QStringList{"Edit1"}
+                              << plotPanel + QStringList{"qt_tabwidget_tabbar"};
+        QTest::newRow("function") << QStringList{"BitBtn6"} << plotPanel + QStringList{"Edit1", "qt_tabwidget_tabbar"}
+                                  << QStringList{};
+        QTest::newRow("function, then calculator")
+            << QStringList{"BitBtn6", "BitBtn5"} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("mini, then full") << QStringList{"BitBtn2", "BitBtn1"}
+                                         << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+    }
+
+    void tabReachesOnlyWhatTheLayoutShows() {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, reached);
+        QFETCH(QStringList, hidden);
+        for (const QString& name : clicks) m_fixture->click(name.toLatin1().constData());
+        QSet<QString> visited;
+        m_fixture->control("Edit1")->setFocus();
+        for (int i = 0; i < 30; ++i) {
+            visited.insert(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (const QString& name : reached) QVERIFY2(visited.contains(name), qPrintable(name));
+        for (const QString& name : hidden) {
+            QVERIFY2(!visited.contains(name), qPrintable(name));
+            // Nor does a reader find it: Qt reports a hidden control as invisible.
+            QVERIFY2(QAccessible::queryAccessibleInterface(m_fixture->control(name.toLatin1().constData()))
+                         ->state()
+                         .invisible,
+                     qPrintable(name));
+        }
     }
 
     void statusBar2PanelsKeepTheirWidths() {

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""The calculator through Debian's screen reader: journeys made with the keyboard alone, each
+checked against what the screen reader speaks (the "SPEECH OUTPUT" lines of its debug log).
+
+Run by run_orca.sh, which provides the X server, the buses, the window manager and a scratch home.
+Usage: orca_test.py <vextorin binary> <output folder>
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+BINARY = sys.argv[1]
+OUT = sys.argv[2]
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOG = os.path.join(OUT, "orca-debug.txt")
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+class Speech:
+    """What the screen reader has spoken so far, read from its debug log."""
+
+    # "SPEECH OUTPUT: 'text'" and the voice after it (one, or a list of them); a key's name ends
+    # in a blank.
+    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\[?\{")
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.said = []
+
+    def poll(self):
+        if not os.path.exists(self.path):
+            return
+        with open(self.path, "rb") as log:
+            log.seek(self.offset)
+            data = log.read()
+        complete = data[:data.rfind(b"\n") + 1]
+        self.offset += len(complete)
+        for line in complete.decode("utf-8", errors="replace").splitlines():
+            match = self.PATTERN.search(line)
+            if match:
+                self.said.append(match.group(1).strip())
+
+    def mark(self):
+        self.poll()
+        return len(self.said)
+
+    def since(self, mark):
+        self.poll()
+        return self.said[mark:]
+
+    def wait_for(self, mark, predicate, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if predicate(self.since(mark)):
+                return True
+            time.sleep(0.05)
+        return predicate(self.since(mark))
+
+    def settle(self, mark, quiet=0.8, timeout=10.0):
+        """Waits until the reader has been silent for `quiet` seconds; returns what it said."""
+        end = time.time() + timeout
+        count, last = -1, time.time()
+        while time.time() < end:
+            said = self.since(mark)
+            if len(said) != count:
+                count, last = len(said), time.time()
+            elif time.time() - last >= quiet:
+                break
+            time.sleep(0.05)
+        return self.since(mark)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+
+
+speech = Speech(LOG)
+
+
+def tab_until(reached, most=8):
+    """Presses Tab until the reader has said what `reached` looks for."""
+    for _ in range(most):
+        mark = speech.mark()
+        key("Tab")
+        speech.wait_for(mark, lambda said: any(s != "tab" for s in said), 5)
+        if reached(speech.settle(mark, quiet=0.4)):
+            return
+
+
+def enter_equation(left, right):
+    """Writes the equation into the function layout's boxes and moves on to the draw button."""
+    tab_until(lambda said: any("等式左边" in s for s in said))
+    key("ctrl+a")
+    type_text(left)
+    tab_until(lambda said: any("等式右边" in s for s in said))
+    key("ctrl+a")
+    type_text(right)
+    tab_until(lambda said: any("绘图 push button" in s for s in said))
+
+
+def tab_round(count):
+    """Presses Tab count times, each once the reader has spoken the control it reached."""
+    for _ in range(count):
+        mark = speech.mark()
+        key("Tab")
+        speech.wait_for(mark, lambda said: any(s != "tab" for s in said), 5)
+        speech.settle(mark, quiet=0.4)
+
+
+def journey(name, steps, wanted, timeout=10.0):
+    """Runs the steps, waits until the reader is quiet, and checks what it said."""
+    mark = speech.mark()
+    steps()
+    speech.wait_for(mark, lambda said: wanted(said), timeout)
+    said = speech.settle(mark)
+    print(f"{name}: {said}", flush=True)
+    check(wanted(said), f"{name}: the reader said {said}")
+    return said
+
+
+def run():
+    prefs = os.path.join(OUT, "orca-prefs")
+    os.makedirs(prefs, exist_ok=True)
+    for entry in os.listdir(prefs):
+        path = os.path.join(prefs, entry)
+        if os.path.isfile(path):
+            os.remove(path)
+    if os.path.exists(LOG):
+        os.remove(LOG)
+    reader = subprocess.Popen([sys.executable, os.path.join(HERE, "orca_launcher.py"), prefs, LOG],
+                              stdout=open(os.path.join(OUT, "orca-stdout.txt"), "w"), stderr=subprocess.STDOUT)
+    check(speech.wait_for(0, lambda said: len(said) > 0, 30), "the screen reader starts and speaks")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    mark = speech.mark()
+    app = subprocess.Popen([BINARY], env=env, stderr=open(os.path.join(OUT, "orca-app-stderr.txt"), "w"))
+    try:
+        said = speech.wait_for(mark, lambda said: any("表达式" in s for s in said), 30)
+        print("start:", speech.settle(mark), flush=True)
+        if os.environ.get("ORCA_STACKS"):
+            reader.send_signal(10); time.sleep(1)
+        check(said, "the input line is announced when the window opens")
+        journey("100/3 Enter", lambda: (type_text("100/3"), key("Return")),
+                lambda said: any("33.3333333333333" in s for s in said))
+        journey("1/0 Enter", lambda: (key("ctrl+a"), type_text("1/0"), key("Return")),
+                lambda said: any("表达式有错误" in s for s in said))
+        journey("1.2.3 Enter", lambda: (key("ctrl+a"), type_text("1.2.3"), key("Return")),
+                lambda said: any("1.2.3" in s and "valid" in s for s in said))
+        journey("the error box closed", lambda: key("Return"),
+                lambda said: any(s.rstrip(".") == "1.2.3" for s in said))
+        # Round the Tab chain of the calculator layout, twice: only what the layout shows.
+        plot_panel = ("等式左边", "等式右边", "绘图", "清空")
+        said = journey("Tab round the calculator layout", lambda: tab_round(8),
+                       lambda said: any("表达式" in s for s in said)
+                       and not any(name in s for s in said for name in plot_panel))
+        # The page 三角, chosen on the tab list with the arrow key, then its keys in flat review.
+        journey("to the page list", lambda: tab_until(lambda said: any("page tab list" in s for s in said)),
+                lambda said: any("page tab list" in s for s in said))
+        journey("the page 三角", lambda: key("Left"), lambda said: any("三角" in s for s in said))
+        journey("flat review on", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
+        found = False
+        for _ in range(12):
+            said = journey("flat review: next line", lambda: key("KP_Page_Up"), lambda said: len(said) > 0)
+            if any(s.startswith("sin") for s in said):
+                found = True
+                break
+        check(found, "the line of sin in flat review")
+        journey("flat review: the object", lambda: key("Insert+KP_Begin"),
+                lambda said: any("求正弦" in s for s in said))
+        journey("flat review off", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
+
+        # The function layout by its mode button, and a plot made with the keyboard alone.
+        tab_until(lambda said: any("函数 check box" in s for s in said))
+        journey("函数 with Space", lambda: key("space"), lambda said: any("函数 开" in s for s in said))
+        plot_ends = ("绘图完成", "图象中没有曲线", "绘图已停止")
+        for left, right, end in (("x*x+y*y", "1", "绘图完成"), ("y", "x+1000", "图象中没有曲线")):
+            enter_equation(left, right)
+            journey(f"plot {left} = {right}", lambda: key("space"),
+                    lambda said: any(end in s for s in said), timeout=30)
+        # A scan that asks whether to go on, answered No.
+        enter_equation("y", "y")
+        journey("a scan's question", lambda: key("space"), lambda said: any("是否还要继续扫描" in s for s in said),
+                timeout=30)
+        journey("answered No", lambda: key("n"), lambda said: any("绘图已停止" in s for s in said))
+    finally:
+        app.kill()
+        app.wait()
+        reader.terminate()
+        try:
+            reader.wait(5)
+        except subprocess.TimeoutExpired:
+            reader.kill()
+
+
+started = time.time()
+run()
+print(f"screen reader journeys: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
+sys.exit(1 if failures else 0)
