@@ -78,14 +78,21 @@ struct Called {
     bool fromHalfPi;
     // The result is never below zero (exp, cosh).
     bool nonNegative;
+    // A finite argument may give an infinity (exp, sinh, cosh).
+    bool mayOverflow;
 };
 const Called kCalled[] = {
-    {opSin, ::sin, false, false, true, false, false},   {opCos, ::cos, false, false, true, false, false},
-    {opTan, ::tan, false, false, true, false, false},   {opExp, ::exp, false, true, false, false, true},
-    {opLn, ::log, true, false, false, false, false},    {opLg, ::log10, true, false, false, false, false},
-    {opSinH, ::sinh, false, false, false, false, false}, {opCosH, ::cosh, false, false, false, false, true},
-    {opTanH, ::tanh, false, true, false, false, false}, {opArcTan, ::atan, false, true, false, false, false},
-    {opArcCot, ::atan, false, true, false, true, false},
+    {opSin, ::sin, false, false, true, false, false, false},
+    {opCos, ::cos, false, false, true, false, false, false},
+    {opTan, ::tan, false, false, true, false, false, false},
+    {opExp, ::exp, false, true, false, false, true, true},
+    {opLn, ::log, true, false, false, false, false, false},
+    {opLg, ::log10, true, false, false, false, false, false},
+    {opSinH, ::sinh, false, false, false, false, false, true},
+    {opCosH, ::cosh, false, false, false, false, true, true},
+    {opTanH, ::tanh, false, true, false, false, false, false},
+    {opArcTan, ::atan, false, true, false, false, false, false},
+    {opArcCot, ::atan, false, true, false, true, false, false},
 };
 
 // Bounds on the magnitude of values (a NaN aside): a bound up to 1e300 proves a sum or product
@@ -343,11 +350,14 @@ private:
         enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
         std::int32_t constant = 0;  // pool offset of a constant
         // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known);
-        // v >= 0 or NaN; and whether it is x (0) or y (1) as passed, which may be anything but
-        // meets its first operation as in the evaluator.
+        // v >= 0 or NaN; whether it is x (0) or y (1) as passed; and whether it is raw: x or y
+        // or made from them by words that cannot overflow, so infinite or NaN only where they
+        // are, and then used by the next operation as in the evaluator (which checks nothing in
+        // between).
         double bound = steps::kInfinity;
         bool nonNegative = false;
         int leaf = -1;
+        bool raw = false;
     };
 
     bool Check(const std::vector<JElem>& postfix) {
@@ -388,7 +398,7 @@ private:
                                    element.Value >= 0.0});
             else if (element.Kind == ekVariable)
                 m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, false,
-                                   element.Index == 0 ? 0 : 1});
+                                   element.Index == 0 ? 0 : 1, true});
             else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
                 Binary(word);
             else
@@ -464,11 +474,11 @@ private:
         a.JumpToFallbackIf(leaveIf);
     }
 
-    // A value the routine computed that may have become infinite (by an overflow, or from an
-    // infinite x or y); the root is checked anyway.
+    // A value the routine computed that may have become infinite by an overflow; the root is
+    // checked anyway.
     bool Pending(std::size_t position) const {
         const Value& v = m_stack[position];
-        return v.leaf < 0 && v.bound == steps::kInfinity;
+        return !v.raw && v.bound == steps::kInfinity;
     }
     bool KnownFinite(std::size_t position) const { return m_stack[position].bound <= kAnyFinite; }
     bool NonZeroConstant(std::size_t position) const {
@@ -536,7 +546,7 @@ private:
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
         const Value argument = m_stack[top];
-        Value result{Value::kInRegister, 0, argument.bound, false};
+        Value result{Value::kInRegister, 0, argument.bound, false, -1, argument.raw};
         switch (word) {
             case Word::kNegate:
                 a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
@@ -554,6 +564,7 @@ private:
             default: {
                 const Called& called = *CalledFor(index);
                 Settle(top, !called.turnsInfinityFinite);
+                result.raw = argument.raw && !called.mayOverflow;
                 result.bound = ResultBound(index, m_stack[top].bound);
                 result.nonNegative = called.nonNegative;
                 if (called.positive) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
@@ -754,9 +765,17 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     return result;
 }
 
+Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
+                   std::uint64_t poolBase) {
+    std::optional<Routine> routine = Generator::Generate(postfix, fallback, base, poolBase);
+    if (!routine) return {};
+    return {std::move(routine->code), std::move(routine->pool)};
+}
+
 #else
 
 Code Compile(const std::vector<JElem>&, JExpress::Entry) { return {}; }
+Assembled Assemble(const std::vector<JElem>&, JExpress::Entry, std::uint64_t, std::uint64_t) { return {}; }
 
 #endif
 
