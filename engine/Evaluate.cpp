@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Program.h"
-#include "engine/Steps.h"
+#include "engine/ProgramRun.h"
 
 namespace {
 

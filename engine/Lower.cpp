@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/Program.h"
-#include "engine/Steps.h"
+#include "engine/ProgramRun.h"
+#include "engine/TreeSteps.h"
 
 namespace {
 

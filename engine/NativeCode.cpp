@@ -38,7 +38,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Steps.h"
+#include "engine/Checked.h"
+#include "engine/SymbolTables.h"
 
 // Only where the evaluator computes each operation in double precision with one rounding, as the
 // routines do: not under -ffast-math (which may reorder, contract or drop the checks), nor where
