@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/Checked.h"
+#include "engine/Words.h"
 #include "engine/JExpress.h"
 #include "engine/Program.h"
 #include "engine/SymbolTables.h"
@@ -112,21 +113,6 @@ inline StepResult RectStep(VEXTORIN_STEP_ARGS) {
     if (!Rect(top, x, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
-
-// The functions that cannot fail, as values of their argument.
-inline double NegateValue(double c) { return -c; }
-inline double ArcTanValue(double c) { return std::atan(c); }
-inline double ArcCotValue(double c) { return kHalfPi - std::atan(c); }
-inline double AbsValue(double c) { return std::fabs(c); }
-inline double ExpValue(double c) { return Reported(std::exp(c), c, "exp"); }
-inline double SinHValue(double c) { return Reported(std::sinh(c), c, "sinh"); }
-inline double CosHValue(double c) { return Reported(std::cosh(c), c, "cosh"); }
-inline double TanHValue(double c) { return std::tanh(c); }
-inline bool CotValue(double c, double& r) { return Reciprocal(Tangent(c), r); }
-inline bool SecValue(double c, double& r) { return Reciprocal(Cosine(c), r); }
-inline bool CscValue(double c, double& r) { return Reciprocal(Sine(c), r); }
-inline bool ArcSinValue(double c, double& r) { return ArcSinOrCos(c, true, r); }
-inline bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); }
 
 using BinaryFunction = bool (*)(double b, double a, double& result);
 
