@@ -26,8 +26,8 @@ template <std::size_t I>
 constexpr Handler UnaryHandlerAt() {
     constexpr words::Word word = words::kWords[I];
     if constexpr (I == opRect) return RectStep;
-    else if constexpr (word.value != nullptr) return Unary<word.value>;
-    else if constexpr (word.checked != nullptr) return UnaryOrFail<word.checked>;
+    else if constexpr (word.form == words::Form::kValue) return Unary<word.value>;
+    else if constexpr (word.form == words::Form::kChecked) return UnaryOrFail<word.checked>;
     else return Discard;  // the grouping marks, and the binary words (never asked for)
 }
 template <std::size_t... I>
@@ -113,7 +113,7 @@ Handler BinaryFor(Source a) {
 template <std::size_t I>
 constexpr Handler (*BinaryForAt())(Source) {
     constexpr words::Word word = words::kWords[I];
-    if constexpr (word.binary != nullptr) return BinaryFor<word.binary>;
+    if constexpr (word.form == words::Form::kBinary) return BinaryFor<word.binary>;
     else return nullptr;
 }
 template <std::size_t... I>

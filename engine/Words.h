@@ -35,10 +35,15 @@ namespace words {
 // How the machine code computes a word; kNone for a word it leaves to the evaluator.
 enum class Native : std::uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCall };
 
+// Which of the evaluator's functions a word has (told apart by this rather than by comparing the
+// functions with null, which is not a constant expression in every build).
+enum class Form : std::uint8_t { kOwnStep, kValue, kChecked, kBinary };
+
 struct Word {
     std::int32_t arity = 1;
     // The evaluator's function: of one argument that cannot fail, of one that may fail, or of
     // two (b, a); none for the grouping marks and rect, which have steps of their own.
+    Form form = Form::kOwnStep;
     double (*value)(double) = nullptr;
     bool (*checked)(double, double&) = nullptr;
     bool (*binary)(double, double, double&) = nullptr;
@@ -67,38 +72,49 @@ using namespace steps;
 inline constexpr Word kWords[JOperatorSet::kCount] = {
     /* (      */ {},
     /* )      */ {},
-    /* ~      */ {.value = NegateValue, .native = Native::kNegate},
-    /* E      */ {.arity = 2, .binary = Exponent},
-    /* sin    */ {.value = Sine, .native = Native::kCall, .library = ::sin, .periodic = true},
-    /* cos    */ {.value = Cosine, .native = Native::kCall, .library = ::cos, .periodic = true},
-    /* tan    */ {.value = Tangent, .native = Native::kCall, .library = ::tan, .periodic = true},
-    /* cot    */ {.checked = CotValue},
-    /* arcsin */ {.checked = ArcSinValue},
-    /* arccos */ {.checked = ArcCosValue},
-    /* arctan */ {.value = ArcTanValue, .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true},
-    /* arccot */ {.value = ArcCotValue, .native = Native::kCall, .library = ::atan, .fromHalfPi = true,
+    /* ~      */ {.form = Form::kValue, .value = NegateValue, .native = Native::kNegate},
+    /* E      */ {.arity = 2, .form = Form::kBinary, .binary = Exponent},
+    /* sin    */ {.form = Form::kValue, .value = Sine,
+                  .native = Native::kCall, .library = ::sin, .periodic = true},
+    /* cos    */ {.form = Form::kValue, .value = Cosine,
+                  .native = Native::kCall, .library = ::cos, .periodic = true},
+    /* tan    */ {.form = Form::kValue, .value = Tangent,
+                  .native = Native::kCall, .library = ::tan, .periodic = true},
+    /* cot    */ {.form = Form::kChecked, .checked = CotValue},
+    /* arcsin */ {.form = Form::kChecked, .checked = ArcSinValue},
+    /* arccos */ {.form = Form::kChecked, .checked = ArcCosValue},
+    /* arctan */ {.form = Form::kValue, .value = ArcTanValue,
+                  .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true},
+    /* arccot */ {.form = Form::kValue, .value = ArcCotValue,
+                  .native = Native::kCall, .library = ::atan, .fromHalfPi = true,
                   .turnsInfinityFinite = true},
-    /* sec    */ {.checked = SecValue},
-    /* csc    */ {.checked = CscValue},
-    /* exp    */ {.value = ExpValue, .native = Native::kCall, .library = ::exp, .turnsInfinityFinite = true,
+    /* sec    */ {.form = Form::kChecked, .checked = SecValue},
+    /* csc    */ {.form = Form::kChecked, .checked = CscValue},
+    /* exp    */ {.form = Form::kValue, .value = ExpValue,
+                  .native = Native::kCall, .library = ::exp, .turnsInfinityFinite = true,
                   .mayOverflow = true, .nonNegative = true},
-    /* abs    */ {.value = AbsValue, .native = Native::kAbs, .nonNegative = true},
-    /* SinH   */ {.value = SinHValue, .native = Native::kCall, .library = ::sinh, .mayOverflow = true},
-    /* CosH   */ {.value = CosHValue, .native = Native::kCall, .library = ::cosh, .mayOverflow = true,
+    /* abs    */ {.form = Form::kValue, .value = AbsValue, .native = Native::kAbs, .nonNegative = true},
+    /* SinH   */ {.form = Form::kValue, .value = SinHValue,
+                  .native = Native::kCall, .library = ::sinh, .mayOverflow = true},
+    /* CosH   */ {.form = Form::kValue, .value = CosHValue,
+                  .native = Native::kCall, .library = ::cosh, .mayOverflow = true,
                   .nonNegative = true},
-    /* TanH   */ {.value = TanHValue, .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true},
-    /* !      */ {.checked = Factorial},
-    /* ln     */ {.checked = Ln, .native = Native::kCall, .library = ::log, .positiveArgument = true},
-    /* lg     */ {.checked = Lg, .native = Native::kCall, .library = ::log10, .positiveArgument = true},
-    /* sqrt   */ {.checked = Sqrt, .native = Native::kSqrt, .nonNegative = true},
-    /* mod    */ {.arity = 2, .binary = Mod},
-    /* pow    */ {.arity = 2, .binary = Pow},
-    /* *      */ {.arity = 2, .binary = Multiply, .native = Native::kMultiply},
-    /* /      */ {.arity = 2, .binary = Divide, .native = Native::kDivide},
-    /* +      */ {.arity = 2, .binary = Add, .native = Native::kAdd},
-    /* -      */ {.arity = 2, .binary = Subtract, .native = Native::kSubtract},
+    /* TanH   */ {.form = Form::kValue, .value = TanHValue,
+                  .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true},
+    /* !      */ {.form = Form::kChecked, .checked = Factorial},
+    /* ln     */ {.form = Form::kChecked, .checked = Ln,
+                  .native = Native::kCall, .library = ::log, .positiveArgument = true},
+    /* lg     */ {.form = Form::kChecked, .checked = Lg,
+                  .native = Native::kCall, .library = ::log10, .positiveArgument = true},
+    /* sqrt   */ {.form = Form::kChecked, .checked = Sqrt, .native = Native::kSqrt, .nonNegative = true},
+    /* mod    */ {.arity = 2, .form = Form::kBinary, .binary = Mod},
+    /* pow    */ {.arity = 2, .form = Form::kBinary, .binary = Pow},
+    /* *      */ {.arity = 2, .form = Form::kBinary, .binary = Multiply, .native = Native::kMultiply},
+    /* /      */ {.arity = 2, .form = Form::kBinary, .binary = Divide, .native = Native::kDivide},
+    /* +      */ {.arity = 2, .form = Form::kBinary, .binary = Add, .native = Native::kAdd},
+    /* -      */ {.arity = 2, .form = Form::kBinary, .binary = Subtract, .native = Native::kSubtract},
     /* rect   */ {},
-    /* Sa     */ {.checked = Sa},
+    /* Sa     */ {.form = Form::kChecked, .checked = Sa},
 };
 // clang-format on
 
