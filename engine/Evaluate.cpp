@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Program.h"
-#include "engine/Steps.h"
+#include "engine/ProgramRun.h"
 
 namespace {
 

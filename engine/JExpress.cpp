@@ -1,7 +1,9 @@
 // CompileExpression: scan, convert to postfix, lower to the evaluator's program.
 #include "engine/JExpress.h"
 
+#include "engine/NativeCode.h"
 #include "engine/Program.h"
+#include "engine/ProgramRun.h"
 
 void CompileExpression(JExpress& destination, std::string text) {
     std::vector<JElem> infix;

@@ -59,7 +59,8 @@ private:
 };
 
 /// Compiles text into destination, replacing its content. Throws NumberConversionError for a
-/// number with two or more points; destination is then unchanged.
+/// number with two or more points, and FloatOverflowError for a number beyond the range of a
+/// double (a literal of 400 digits); destination is then unchanged.
 void CompileExpression(JExpress& destination, std::string text);
 
 /// Evaluates with the given x and y: true with value stored, or false with value untouched.

@@ -12,39 +12,31 @@
 #include <vector>
 
 #include "engine/Program.h"
-#include "engine/Steps.h"
+#include "engine/ProgramRun.h"
+#include "engine/TreeSteps.h"
+#include "engine/Words.h"
 
 namespace {
 
 using namespace steps;
 
-Handler UnaryHandler(std::int32_t index) {
-    switch (index) {
-        case opNegate: return Unary<NegateValue>;
-        case opSin: return Unary<Sine>;
-        case opCos: return Unary<Cosine>;
-        case opTan: return Unary<Tangent>;
-        case opCot: return UnaryOrFail<CotValue>;
-        case opArcSin: return UnaryOrFail<ArcSinValue>;
-        case opArcCos: return UnaryOrFail<ArcCosValue>;
-        case opArcTan: return Unary<ArcTanValue>;
-        case opArcCot: return Unary<ArcCotValue>;
-        case opSec: return UnaryOrFail<SecValue>;
-        case opCsc: return UnaryOrFail<CscValue>;
-        case opExp: return Unary<ExpValue>;
-        case opAbs: return Unary<AbsValue>;
-        case opSinH: return Unary<SinHValue>;
-        case opCosH: return Unary<CosHValue>;
-        case opTanH: return Unary<TanHValue>;
-        case opFactorial: return UnaryOrFail<Factorial>;
-        case opLn: return UnaryOrFail<Ln>;
-        case opLg: return UnaryOrFail<Lg>;
-        case opSqrt: return UnaryOrFail<Sqrt>;
-        case opRect: return RectStep;
-        case opSa: return UnaryOrFail<Sa>;
-        default: return Discard;  // the grouping marks
-    }
+// The step of a word of one argument, from the table of words: its function, as a template
+// argument; the grouping marks and rect have steps of their own.
+template <std::size_t I>
+constexpr Handler UnaryHandlerAt() {
+    constexpr words::Word word = words::kWords[I];
+    if constexpr (I == opRect) return RectStep;
+    else if constexpr (word.form == words::Form::kValue) return Unary<word.value>;
+    else if constexpr (word.form == words::Form::kChecked) return UnaryOrFail<word.checked>;
+    else return Discard;  // the grouping marks, and the binary words (never asked for)
 }
+template <std::size_t... I>
+constexpr std::array<Handler, sizeof...(I)> UnaryHandlers(std::index_sequence<I...>) {
+    return {UnaryHandlerAt<I>()...};
+}
+constexpr auto kUnaryHandlers = UnaryHandlers(std::make_index_sequence<JOperatorSet::kCount>());
+
+Handler UnaryHandler(std::int32_t index) { return kUnaryHandlers.at(index); }
 
 bool IsArithmetic(std::int32_t index) {
     return index == opAdd || index == opSubtract || index == opMultiply || index == opDivide;
@@ -117,17 +109,20 @@ Handler BinaryFor(Source a) {
     return WithSource(a, []<Source A>() { return Handler{Binary<F, A>}; });
 }
 
-Handler BinaryHandler(std::int32_t index, Source a) {
-    switch (index) {
-        case opExponent: return BinaryFor<Exponent>(a);
-        case opMod: return BinaryFor<Mod>(a);
-        case opPow: return BinaryFor<Pow>(a);
-        case opMultiply: return BinaryFor<Multiply>(a);
-        case opDivide: return BinaryFor<Divide>(a);
-        case opAdd: return BinaryFor<Add>(a);
-        default: return BinaryFor<Subtract>(a);
-    }
+// The step of a word of two arguments, from the table of words, for where its right operand is.
+template <std::size_t I>
+constexpr Handler (*BinaryForAt())(Source) {
+    constexpr words::Word word = words::kWords[I];
+    if constexpr (word.form == words::Form::kBinary) return BinaryFor<word.binary>;
+    else return nullptr;
 }
+template <std::size_t... I>
+constexpr std::array<Handler (*)(Source), sizeof...(I)> BinaryFors(std::index_sequence<I...>) {
+    return {BinaryForAt<I>()...};
+}
+constexpr auto kBinaryFors = BinaryFors(std::make_index_sequence<JOperatorSet::kCount>());
+
+Handler BinaryHandler(std::int32_t index, Source a) { return kBinaryFors.at(index)(a); }
 
 // Both operands leaves, at most one of them a constant, under E, mod or pow.
 Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) {
@@ -455,7 +450,6 @@ private:
 namespace program {
 
 void Lower(const std::vector<JElem>& postfix, Lowered& lowered) {
-    const auto& arities = GetOperatorSet()->GetArities();
     lowered.code.clear();
     lowered.code.reserve(postfix.size() + postfix.size() / kStepsPerLeg + 2);
     lowered.frameConstants.clear();
@@ -469,7 +463,7 @@ void Lower(const std::vector<JElem>& postfix, Lowered& lowered) {
         } else if (element.Kind == ekVariable) {
             lowering.PushLeaf({element.Index == 0 ? Source::kX : Source::kY, 0.0});
         } else {
-            const int arity = arities.at(element.Index);
+            const int arity = words::Of(element.Index).arity;
             if (depth < static_cast<std::size_t>(arity)) {
                 lowering.Finish(Fail);
                 return;

@@ -38,7 +38,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Steps.h"
+#include "engine/Checked.h"
+#include "engine/SymbolTables.h"
+#include "engine/Words.h"
 
 // Only where the evaluator computes each operation in double precision with one rounding, as the
 // routines do: not under -ffast-math (which may reorder, contract or drop the checks), nor where
@@ -62,31 +64,7 @@ constexpr std::size_t kMostElements = 4096;
 constexpr std::size_t kStackRegisters = 13;
 constexpr int kScratch = 15;
 
-enum class Word { kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCall, kOther };
-
-// The functions the routine calls: the maths library's, applied as the evaluator applies them.
-struct Called {
-    std::int32_t index;
-    double (*function)(double);
-    // ln and lg: the argument must be above zero, as the evaluator checks it.
-    bool positive;
-    // exp(-inf) = 0, tanh and atan of an infinity: an argument the routine computed is checked.
-    bool turnsInfinityFinite;
-    // sin, cos and tan: an argument of 2^53 or more gives NaN, so falls back.
-    bool periodic;
-    // arccot: the result is kHalfPi minus the function's.
-    bool fromHalfPi;
-    // The result is never below zero (exp, cosh).
-    bool nonNegative;
-};
-const Called kCalled[] = {
-    {opSin, ::sin, false, false, true, false, false},   {opCos, ::cos, false, false, true, false, false},
-    {opTan, ::tan, false, false, true, false, false},   {opExp, ::exp, false, true, false, false, true},
-    {opLn, ::log, true, false, false, false, false},    {opLg, ::log10, true, false, false, false, false},
-    {opSinH, ::sinh, false, false, false, false, false}, {opCosH, ::cosh, false, false, false, false, true},
-    {opTanH, ::tanh, false, true, false, false, false}, {opArcTan, ::atan, false, true, false, false, false},
-    {opArcCot, ::atan, false, true, false, true, false},
-};
+using words::Native;
 
 // Bounds on the magnitude of values (a NaN aside): a bound up to 1e300 proves a sum or product
 // of two such values finite in any rounding mode; kAnyFinite stands for a value known finite of
@@ -106,25 +84,6 @@ double ResultBound(std::int32_t index, double argument) {
         case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
         case opSinH: case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
         default: return steps::kInfinity;
-    }
-}
-
-const Called* CalledFor(std::int32_t index) {
-    for (const Called& called : kCalled)
-        if (called.index == index) return &called;
-    return nullptr;
-}
-
-Word WordOf(std::int32_t index) {
-    switch (index) {
-        case opAdd: return Word::kAdd;
-        case opSubtract: return Word::kSubtract;
-        case opMultiply: return Word::kMultiply;
-        case opDivide: return Word::kDivide;
-        case opNegate: return Word::kNegate;
-        case opAbs: return Word::kAbs;
-        case opSqrt: return Word::kSqrt;
-        default: return CalledFor(index) ? Word::kCall : Word::kOther;
     }
 }
 
@@ -343,11 +302,14 @@ private:
         enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
         std::int32_t constant = 0;  // pool offset of a constant
         // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known);
-        // v >= 0 or NaN; and whether it is x (0) or y (1) as passed, which may be anything but
-        // meets its first operation as in the evaluator.
+        // v >= 0 or NaN; whether it is x (0) or y (1) as passed; and whether it is raw: x or y
+        // or made from them by words that cannot overflow, so infinite or NaN only where they
+        // are, and then used by the next operation as in the evaluator (which checks nothing in
+        // between).
         double bound = steps::kInfinity;
         bool nonNegative = false;
         int leaf = -1;
+        bool raw = false;
     };
 
     bool Check(const std::vector<JElem>& postfix) {
@@ -356,10 +318,10 @@ private:
         for (const JElem& element : postfix) {
             if (element.Kind == ekNumber && !std::isfinite(element.Value)) return false;
             if (element.Kind == ekOperator) {
-                const Word word = WordOf(element.Index);
-                if (word == Word::kOther) return false;
-                m_hasCalls = m_hasCalls || word == Word::kCall;
-                const std::size_t arity = word <= Word::kDivide ? 2 : 1;
+                const words::Word& word = words::Of(element.Index);
+                if (word.native == Native::kNone) return false;
+                m_hasCalls = m_hasCalls || word.native == Native::kCall;
+                const auto arity = static_cast<std::size_t>(word.arity);
                 if (depth < arity) return false;
                 depth -= arity - 1;
             } else if (++depth > kStackRegisters) {
@@ -388,9 +350,9 @@ private:
                                    element.Value >= 0.0});
             else if (element.Kind == ekVariable)
                 m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, false,
-                                   element.Index == 0 ? 0 : 1});
-            else if (const Word word = WordOf(element.Index); word <= Word::kDivide)
-                Binary(word);
+                                   element.Index == 0 ? 0 : 1, true});
+            else if (const words::Word& word = words::Of(element.Index); word.arity == 2)
+                Binary(word.native);
             else
                 Unary(word, element.Index);
         }
@@ -464,11 +426,11 @@ private:
         a.JumpToFallbackIf(leaveIf);
     }
 
-    // A value the routine computed that may have become infinite (by an overflow, or from an
-    // infinite x or y); the root is checked anyway.
+    // A value the routine computed that may have become infinite by an overflow; the root is
+    // checked anyway.
     bool Pending(std::size_t position) const {
         const Value& v = m_stack[position];
-        return v.leaf < 0 && v.bound == steps::kInfinity;
+        return !v.raw && v.bound == steps::kInfinity;
     }
     bool KnownFinite(std::size_t position) const { return m_stack[position].bound <= kAnyFinite; }
     bool NonZeroConstant(std::size_t position) const {
@@ -484,24 +446,24 @@ private:
         m_stack[position].bound = kAnyFinite;
     }
 
-    void Binary(Word word) {
+    void Binary(Native word) {
         const std::size_t right = m_stack.size() - 1, left = right - 1;
         static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
                                                     Assembler::kDiv};
         const Value l = m_stack[left], r = m_stack[right];
         // inf - inf, inf * 0 and inf / inf are NaN; a finite value divided by an infinity is zero.
         switch (word) {
-            case Word::kAdd: {
+            case Native::kAdd: {
                 const bool bothNonNegative = l.nonNegative && r.nonNegative;
                 Settle(left, bothNonNegative || KnownFinite(right));
                 Settle(right, bothNonNegative || KnownFinite(left));
                 break;
             }
-            case Word::kSubtract:
+            case Native::kSubtract:
                 Settle(left, KnownFinite(right));
                 Settle(right, KnownFinite(left));
                 break;
-            case Word::kMultiply:
+            case Native::kMultiply:
                 Settle(left, NonZeroConstant(right));
                 Settle(right, NonZeroConstant(left));
                 break;
@@ -512,51 +474,52 @@ private:
         const double lb = m_stack[left].bound, rb = m_stack[right].bound;
         Value result{Value::kInRegister};
         switch (word) {
-            case Word::kAdd:
-            case Word::kSubtract:
+            case Native::kAdd:
+            case Native::kSubtract:
                 result.bound = Bounded(lb + rb);
-                result.nonNegative = word == Word::kAdd && l.nonNegative && r.nonNegative;
+                result.nonNegative = word == Native::kAdd && l.nonNegative && r.nonNegative;
                 break;
-            case Word::kMultiply:
+            case Native::kMultiply:
                 result.bound = Bounded(lb * rb);
                 result.nonNegative = (l.nonNegative && r.nonNegative) || (l.leaf >= 0 && l.leaf == r.leaf);
                 break;
             default: result.nonNegative = l.nonNegative && r.nonNegative;
         }
         const int reg = InRegister(left);
-        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word)], reg, Source(right));
+        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word) - static_cast<int>(Native::kAdd)], reg, Source(right));
         m_stack.pop_back();
         m_stack[left] = result;
     }
 
     // Negation, abs, sqrt, ln, lg, sinh and cosh keep an infinity infinite (or fall back on it)
     // and sin, cos and tan fall back on it: their argument may be pending.
-    void Unary(Word word, std::int32_t index) {
+    void Unary(const words::Word& word, std::int32_t index) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
         const Value argument = m_stack[top];
-        Value result{Value::kInRegister, 0, argument.bound, false};
-        switch (word) {
-            case Word::kNegate:
+        Value result{Value::kInRegister, 0, argument.bound, false, -1, argument.raw};
+        switch (word.native) {
+            case Native::kNegate:
                 a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
                 break;
-            case Word::kAbs:
+            case Native::kAbs:
                 a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask));
                 result.nonNegative = true;
                 break;
-            case Word::kSqrt:
+            case Native::kSqrt:
                 CheckAboveZero(top, Assembler::kBelow);  // c < 0 fails
                 a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top));
                 result.bound = Bounded(std::sqrt(argument.bound));
                 result.nonNegative = true;
                 break;
             default: {
-                const Called& called = *CalledFor(index);
+                const words::Word& called = word;
                 Settle(top, !called.turnsInfinityFinite);
+                result.raw = argument.raw && !called.mayOverflow;
                 result.bound = ResultBound(index, m_stack[top].bound);
                 result.nonNegative = called.nonNegative;
-                if (called.positive) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
+                if (called.positiveArgument) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
                     a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
@@ -573,7 +536,7 @@ private:
                           Pool(a.Constant(steps::kTwoPow53)));
                     a.JumpToFallbackIf(Assembler::kAboveOrEqual);
                 }
-                a.CallAddress(reinterpret_cast<std::uint64_t>(called.function));
+                a.CallAddress(reinterpret_cast<std::uint64_t>(called.library));
                 if (called.fromHalfPi) {
                     a.Copy(reg, Pool(a.Constant(steps::kHalfPi)));
                     a.Sse(Assembler::kScalar, Assembler::kSub, reg, Register(0));
@@ -754,9 +717,17 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     return result;
 }
 
+Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
+                   std::uint64_t poolBase) {
+    std::optional<Routine> routine = Generator::Generate(postfix, fallback, base, poolBase);
+    if (!routine) return {};
+    return {std::move(routine->code), std::move(routine->pool)};
+}
+
 #else
 
 Code Compile(const std::vector<JElem>&, JExpress::Entry) { return {}; }
+Assembled Assemble(const std::vector<JElem>&, JExpress::Entry, std::uint64_t, std::uint64_t) { return {}; }
 
 #endif
 

@@ -5,6 +5,7 @@
 // tree steps do. Internal to the engine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,5 +25,15 @@ struct Code {
 /// true; otherwise it jumps to fallback with its own arguments, so that the evaluator runs the
 /// program under the full rules from the start. Nothing it computed has had an effect.
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback);
+
+/// A routine's code and its pool (the two sign masks, then the constants), as Compile would write
+/// them with the code at base and the pool at poolBase; no code where it would make no routine.
+/// For the test of the generated instructions.
+struct Assembled {
+    std::vector<std::uint8_t> code;
+    std::vector<std::uint64_t> pool;
+};
+Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
+                   std::uint64_t poolBase);
 
 }  // namespace native

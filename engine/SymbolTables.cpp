@@ -1,24 +1,26 @@
 // Contents of the three symbol tables and their once-only creation.
 #include "engine/SymbolTables.h"
 
+#include "engine/Words.h"
+
 namespace {
 
 struct OperatorRow {
     const char* word;
-    std::int32_t arity;
     std::int32_t priority;
 };
 
-// Row order is the operator index; it must match enum OperatorIndex.
+// Row order is the operator index; it must match enum OperatorIndex. The arity, with each word's
+// other facts, is in engine/Words.h.
 // clang-format off
 constexpr OperatorRow kOperatorRows[JOperatorSet::kCount] = {
-    {"(", 1, 0},      {")", 1, 0},      {"~", 1, 1},      {"E", 2, 2},      {"sin", 1, 3},
-    {"cos", 1, 3},    {"tan", 1, 3},    {"cot", 1, 3},    {"arcsin", 1, 3}, {"arccos", 1, 3},
-    {"arctan", 1, 3}, {"arccot", 1, 3}, {"sec", 1, 3},    {"csc", 1, 3},    {"exp", 1, 3},
-    {"abs", 1, 3},    {"SinH", 1, 3},   {"CosH", 1, 3},   {"TanH", 1, 3},   {"!", 1, 3},
-    {"ln", 1, 3},     {"lg", 1, 3},     {"sqrt", 1, 3},   {"mod", 2, 22},   {"pow", 2, 22},
-    {"*", 2, 22},     {"/", 2, 22},     {"+", 2, 27},     {"-", 2, 27},     {"rect", 1, 3},
-    {"Sa", 1, 3},
+    {"(", 0},      {")", 0},      {"~", 1},      {"E", 2},      {"sin", 3},
+    {"cos", 3},    {"tan", 3},    {"cot", 3},    {"arcsin", 3}, {"arccos", 3},
+    {"arctan", 3}, {"arccot", 3}, {"sec", 3},    {"csc", 3},    {"exp", 3},
+    {"abs", 3},    {"SinH", 3},   {"CosH", 3},   {"TanH", 3},   {"!", 3},
+    {"ln", 3},     {"lg", 3},     {"sqrt", 3},   {"mod", 22},   {"pow", 22},
+    {"*", 22},     {"/", 22},     {"+", 27},     {"-", 27},     {"rect", 3},
+    {"Sa", 3},
 };
 // clang-format on
 
@@ -51,7 +53,7 @@ constexpr ConstantRow kConstantRows[JConstantSet::kCount] = {
 JOperatorSet::JOperatorSet() : Count(kCount) {
     for (int i = 0; i < kCount; ++i) {
         Words[i] = kOperatorRows[i].word;
-        Arities[i] = kOperatorRows[i].arity;
+        Arities[i] = words::kWords[i].arity;
         Priorities[i] = kOperatorRows[i].priority;
     }
 }

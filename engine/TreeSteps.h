@@ -1,0 +1,211 @@
+// The evaluator's fused tree steps: a small tree of the four arithmetic words over x, y and
+// constants (perhaps functions of x and y) computed as one step. Internal to the engine: the
+// lowering picks them, and a program that is one tree runs through ProgramRun::WholeTree.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Steps.h"
+
+namespace steps {
+
+// Small trees of the four arithmetic words over leaves read from the frame, as one step. The
+// leaves are numbered in the order the text gives them; the low six bits of the step's first four
+// slots say where each is, and their top two bits the tree's operations (as Arithmetic, in text
+// order; the fourth, for a tree consumed by the operation below it, that operation). The
+// operations are read as the step runs rather than being part of its type: one routine per shape
+// serves all 64 combinations, for a fraction of the code and of the build time that a routine per
+// combination took, at some speed (see engine/README.md). In a tree with calls a leaf may be a function of x or y that
+// cannot fail: slots 4 to 7 hold each leaf's function code (0 for none).
+inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
+
+// The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
+// they serve the fast path, which holds only where every value is finite, and so only where no
+// function could have reported a range error.
+using LeafFunction = double (*)(double);
+inline constexpr int kLeafFunctionCount = 7;
+inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
+    nullptr, Sine, Cosine, Tangent, ::exp, AbsValue, NegateValue};  // the library's exp itself: one call less
+inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {nullptr,  Sine,     Cosine,     Tangent,
+                                                                    ExpValue, AbsValue, NegateValue};
+// The words of those functions, by the same code.
+inline constexpr std::int32_t kLeafFunctionWords[kLeafFunctionCount] = {-1,    opSin, opCos,   opTan,
+                                                                        opExp, opAbs, opNegate};
+
+// Where a tree step's slot keeps the leaf's frame slot, and where the operation.
+inline constexpr std::uint8_t kSlotMask = 0x3F;
+inline constexpr int kOperationShift = 6;
+
+// What a tree step reads: its frame and its own slots, and x and y as they came in registers.
+struct TreeInput {
+    const EvaluationFrame* frame;
+    const Instruction* ip;
+    double x, y;
+};
+
+// How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
+// the function whose code the step gives.
+template <unsigned kCalls, const LeafFunction* kFunctions>
+struct TreeLeafValues {
+    template <int I>
+    static double Value(const TreeInput& in) {
+        const std::uint8_t slot = in.ip->frameSlots[I] & kSlotMask;
+        // A function applies to x or y only: taken from its register, not from the frame just
+        // written, so the call need not wait for the store.
+        if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
+        return in.frame->values[slot];
+    }
+};
+
+// Stores a program's frame constants: usually none or one or two, so a plain loop, kept from
+// becoming a call to a general copy by an index the compiler cannot follow.
+[[gnu::always_inline]] inline void CopyConstants(double* to, const double* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = from[i];
+        asm("" : "+r"(i));
+    }
+}
+
+// The operation a step's slot P holds.
+inline Arithmetic OperationAt(const Instruction* ip, int position) {
+    return static_cast<Arithmetic>(ip->frameSlots[position] >> kOperationShift);
+}
+inline double Apply(Arithmetic o, double b, double a) {
+    switch (o) {
+        case Arithmetic::kAdd: return b + a;
+        case Arithmetic::kSubtract: return b - a;
+        case Arithmetic::kMultiply: return b * a;
+        default: return b / a;
+    }
+}
+inline bool FullRules(Arithmetic o, double b, double a, double& r) {
+    switch (o) {
+        case Arithmetic::kAdd: return Add(b, a, r);
+        case Arithmetic::kSubtract: return Subtract(b, a, r);
+        case Arithmetic::kMultiply: return Multiply(b, a, r);
+        default: return Divide(b, a, r);
+    }
+}
+
+template <int I>
+struct Leaf {};
+// A node whose operation is the step's P-th.
+template <int P, class B, class A>
+struct Node {};
+
+template <class T>
+struct Tree;
+
+template <int I>
+struct Tree<Leaf<I>> {
+    template <class Leaves>
+    static double Fast(const TreeInput& in, bool&) {
+        return Leaves::template Value<I>(in);
+    }
+    template <class Leaves>
+    static bool Full(const TreeInput& in, double& r) {
+        r = Leaves::template Value<I>(in);
+        return true;
+    }
+};
+
+// Without a check per operation: the caller checks the divisors (here) and the root.
+template <int P, class B, class A>
+struct Tree<Node<P, B, A>> {
+    template <class Leaves>
+    static double Fast(const TreeInput& in, bool& fit) {
+        const double b = Tree<B>::template Fast<Leaves>(in, fit);
+        const double a = Tree<A>::template Fast<Leaves>(in, fit);
+        const Arithmetic o = OperationAt(in.ip, P);
+        fit &= o != Arithmetic::kDivide || Finite(a);
+        return Apply(o, b, a);
+    }
+    // In the order of the postfix list: left tree, right tree, this operation.
+    template <class Leaves>
+    static bool Full(const TreeInput& in, double& r) {
+        double b, a;
+        return Tree<B>::template Full<Leaves>(in, b) && Tree<A>::template Full<Leaves>(in, a) &&
+               FullRules(OperationAt(in.ip, P), b, a, r);
+    }
+};
+
+using Pair = Node<0, Leaf<0>, Leaf<1>>;                                                // a o1 b
+using PairThenLeaf = Node<1, Node<0, Leaf<0>, Leaf<1>>, Leaf<2>>;                      // (a o1 b) o2 c
+using LeafThenPair = Node<1, Leaf<0>, Node<0, Leaf<1>, Leaf<2>>>;                      // a o2 (b o1 c)
+using PairOfPairs = Node<2, Node<0, Leaf<0>, Leaf<1>>, Node<1, Leaf<2>, Leaf<3>>>;     // (a o1 b) o3 (c o2 d)
+using PairThenLeaves = Node<2, PairThenLeaf, Leaf<3>>;                                 // ((a o1 b) o2 c) o3 d
+using LeavesThenPair = Node<2, Leaf<0>, Node<1, Leaf<1>, Node<0, Leaf<2>, Leaf<3>>>>;  // a o3 (b o2 (c o1 d))
+
+// The operation below a tree that it is consumed by, in its step's fourth slot.
+inline constexpr int kOuterOperation = 3;
+
+// A tree with calls uses the quiet functions in its fast path and the reporting ones under the full
+// rules. Calls are taken in the first leaf, or the first two: a formula that begins with functions
+// of x and y.
+template <unsigned kCalls>
+struct TreeLeaves {
+    static_assert(kCalls == 0 || kCalls == 1 || kCalls == 3);
+    using Fast = TreeLeafValues<kCalls, kQuietLeafFunctions>;
+    using Full = TreeLeafValues<kCalls, kLeafFunctions>;
+};
+using PlainLeaves = TreeLeaves<0>::Fast;
+
+// A tree step's fast path computes without a check per operation. A finite root and finite
+// divisors prove every operation had finite operands and a finite result: +, - and * of a
+// non-finite operand are never finite, nor is a quotient of a non-finite dividend or of a zero or
+// NaN divisor, and only a divisor's infinity can vanish (into a zero quotient). The full rules
+// would then give the same value without an error, and no function of a leaf could have reported
+// a range error. Anything else runs the tree again under the full rules, in order; what the fast
+// path computed has had no effect.
+template <class T, unsigned kCalls>
+[[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
+    double result;
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame, ip, x, y}, result))
+        return Stop(kFailed, top);
+    VEXTORIN_PUSH(result);
+    VEXTORIN_NEXT;
+}
+
+// Pushes the tree's value.
+template <class T, unsigned kCalls>
+StepResult TreePush(VEXTORIN_STEP_ARGS) {
+    bool fit = true;
+    const double result = Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>({frame, ip, x, y}, fit);
+    if (fit & Finite(result)) [[likely]] {
+        VEXTORIN_PUSH(result);
+        VEXTORIN_NEXT;
+    }
+    return TreeInFull<T, kCalls>(VEXTORIN_ARGS);
+}
+
+template <class T>
+[[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
+    double a;
+    if (!Tree<T>::template Full<PlainLeaves>({frame, ip, x, y}, a)) return Stop(kFailed, top);
+    if (!FullRules(OperationAt(ip, kOuterOperation), top, a, top)) return Stop(kFailed, top);
+    VEXTORIN_NEXT;
+}
+
+// The tree consumed at once by the operation below it: top = top o tree.
+template <class T>
+StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
+    bool fit = true;
+    const double a = Tree<T>::template Fast<PlainLeaves>({frame, ip, x, y}, fit);
+    const Arithmetic o = OperationAt(ip, kOuterOperation);
+    fit &= o != Arithmetic::kDivide || Finite(a);
+    const double result = Apply(o, top, a);
+    if (fit & Finite(result)) [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return TreeIntoTopInFull<T>(VEXTORIN_ARGS);
+}
+
+#undef VEXTORIN_POP_INTO
+#undef VEXTORIN_PUSH
+#undef VEXTORIN_ARGS
+#undef VEXTORIN_NEXT
+#undef VEXTORIN_STEP_ARGS
+
+}  // namespace steps
