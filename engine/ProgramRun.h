@@ -1,7 +1,7 @@
 // ProgramRun: how EvaluateExpression runs a compiled expression. Its entries (chosen per program
 // when it is compiled: the machine code, one tree step as the whole program, or the steps with an
-// inline stack or one sized to the program) and the install of a lowered program. Its inline and template members
-// are here; the rest in Evaluate.cpp.
+// inline stack or one sized to the program) and the install of a lowered program. Its inline and
+// template members are here; the rest in Evaluate.cpp.
 #pragma once
 
 #include <array>
