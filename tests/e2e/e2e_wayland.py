@@ -115,8 +115,19 @@ class Compositor:
         width, height = (int(v) for v in size.split("x"))
         return int(x), int(y), width, height
 
+    def settled_window_frame(self):
+        """The window's frame once two measurements agree: a closed menu or dialog may still show
+        for a moment."""
+        frame = self.window_frame()
+        for _ in range(20):
+            again = self.window_frame()
+            if again == frame:
+                break
+            frame = again
+        return frame
+
     def screenshot(self, name):
-        x, y, width, height = self.window_frame()
+        x, y, width, height = self.settled_window_frame()
         path = os.path.join(OUT, f"wayland-{self.scale}x-{name}.png")
         run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", path)
         return path
@@ -124,7 +135,7 @@ class Compositor:
     def move_window_to_the_left(self):
         """Drags the window by its title bar to the output's left edge: weston places a new window
         anywhere, and the function layout must fit on the output beside it."""
-        x, y, _, _ = self.window_frame()
+        x, y, _, _ = self.settled_window_frame()
         grab_x, grab_y = x + 60 * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
         run_quiet("xdotool", "mousemove", str(grab_x), str(grab_y), "mousedown", "1")
         for step in range(1, 11):
@@ -143,7 +154,7 @@ class Compositor:
         run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1")
 
     def click_title_button(self, button):
-        self.click(self.title_button(button))
+        self.click(self.title_button(button, self.settled_window_frame()))
 
 
 def start(compositor, stderr_path):
@@ -251,7 +262,7 @@ def export(window, folder):
 
 
 def maximize_request(compositor, process, window):
-    before = compositor.window_frame()
+    before = compositor.settled_window_frame()
     compositor.click_title_button("maximize")
     time.sleep(1.5)  # the compositor's answer, the program's, and a few caret blinks
     check(process.poll() is None, f"scale {compositor.scale}: the program survives the maximize button")
@@ -271,7 +282,7 @@ def close_during_scan(compositor, process, window):
     time.sleep(0.3)
     check(not states(draw).contains(pyatspi.STATE_ENABLED), "the scan still runs")
     # The title bar's close button, measured from the click.
-    close = compositor.title_button("close")
+    close = compositor.title_button("close", compositor.settled_window_frame())
     started = time.time()
     compositor.click(close)
     try:
