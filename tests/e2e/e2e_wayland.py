@@ -151,7 +151,10 @@ class Compositor:
                 y + (TITLE_HEIGHT // 2) * self.scale)
 
     def click(self, point):
-        run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1")
+        # Over the button first, as a hand moves: the window learns that the pointer entered it.
+        run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]))
+        time.sleep(0.2)
+        run_quiet("xdotool", "click", "1")
 
     def click_title_button(self, button):
         self.click(self.title_button(button, self.settled_window_frame()))
@@ -291,6 +294,9 @@ def close_during_scan(compositor, process, window):
         process.kill()
         code = None
     took = time.time() - started
+    if code is None:  # what the click met, kept for the report
+        failed = os.path.join(OUT, f"wayland-{compositor.scale}x-close-failed.png")
+        shutil.copy(compositor.grab("now"), failed)
     check(code == 0, f"scale {compositor.scale}: closing during a scan: exit code {code}")
     check(took < 1.0, f"scale {compositor.scale}: closing during a scan: closed in {took:.2f} s")
 
