@@ -176,7 +176,8 @@ void PlotPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // On a high-density screen the same drawings at the screen's resolution; the picture itself
     // (what the plot reads and the export saves) keeps its 512 × 358 pixels.
-    painter.drawImage(QRect(0, 0, Image().width(), Image().height()), m_canvas->DeviceImage(devicePixelRatioF()));
+    painter.drawImage(QRect(0, 0, Image().width(), Image().height()),
+                      m_canvas->DeviceImage(devicePixelRatioF()));
 }
 
 void PlotPicture::changeEvent(QEvent* event) {

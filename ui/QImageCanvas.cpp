@@ -51,8 +51,7 @@ bool ClipLine(QPointF& a, QPointF& b, const QRectF& area) {
 
 // The device image's pen: one picture pixel wide, like the picture's own.
 QPen DevicePen(TColor color, Qt::PenCapStyle cap) {
-    QPen pen(ToQColor(color), 1.0, Qt::SolidLine, cap, Qt::MiterJoin);
-    return pen;
+    return QPen(ToQColor(color), 1.0, Qt::SolidLine, cap, Qt::MiterJoin);
 }
 
 // A picture pixel's centre.
@@ -190,7 +189,8 @@ const QImage& QImageCanvas::DeviceImage(qreal ratio) {
     EnsureImage();
     if (ratio == 1.0) return m_image;
     if (m_device.isNull() || m_deviceRatio != ratio) {
-        m_device = QImage(int(std::ceil(m_width * ratio)), int(std::ceil(m_height * ratio)), QImage::Format_RGB32);
+        m_device = QImage(int(std::ceil(m_width * ratio)), int(std::ceil(m_height * ratio)),
+                          QImage::Format_RGB32);
         m_device.setDevicePixelRatio(ratio);
         m_device.fill(Qt::white);
         m_deviceRatio = ratio;
@@ -227,7 +227,8 @@ void QImageCanvas::DrawOnDevice(QPainter& painter, const Call& call) const {
         painter.setBrush(ToQColor(shape->brush));
         if (shape->ellipse) {
             const TPoint topLeft = shape->points[0], bottomRight = shape->points[1];
-            painter.drawEllipse(QRectF(Centre(topLeft), QSizeF(bottomRight.X - topLeft.X - 1, bottomRight.Y - topLeft.Y - 1)));
+            painter.drawEllipse(QRectF(Centre(topLeft),
+                                       QSizeF(bottomRight.X - topLeft.X - 1, bottomRight.Y - topLeft.Y - 1)));
         } else {
             QPolygonF polygon;
             for (const TPoint& point : shape->points) polygon << Centre(point);

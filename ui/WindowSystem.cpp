@@ -37,6 +37,8 @@ protected:
 
 private:
     void Filter(QObject* watched, QEvent* event) {
+        // Every event of the program passes here: the two types first, then the window.
+        if (event->type() != QEvent::PlatformSurface && event->type() != QEvent::WindowStateChange) return;
         auto* window = qobject_cast<QWindow*>(watched);
         if (window == nullptr) return;
         if (event->type() == QEvent::PlatformSurface &&

@@ -183,8 +183,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     LayoutRightAligned();
     // Maximized for a moment on Wayland (see InstallFixedSizeWindowGuard), the window takes the
     // compositor's size until it is restored.
-    if (windowHandle() != nullptr && (windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
+    constexpr Qt::WindowStates kTakesTheScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowHandle() != nullptr && (windowHandle()->windowStates() & kTakesTheScreen)) return;
     // A size that the window manager imposed passes the width rule as well.
     const int outerWidth = WidthRule(OuterWidth());
     if (outerWidth != OuterWidth()) ApplyClientSize(outerWidth, OuterHeight());

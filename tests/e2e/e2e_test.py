@@ -381,7 +381,8 @@ def run():
 
 
 APP = None
-started = time.time()
-run()
-print(f"end-to-end: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
-sys.exit(1 if failures else 0)
+if __name__ == "__main__":  # e2e_wayland.py imports the helpers above
+    started = time.time()
+    run()
+    print(f"end-to-end: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
+    sys.exit(1 if failures else 0)

@@ -556,7 +556,8 @@ private slots:
         // resolution: colours that the picture, or any copy of it scaled pixel by pixel, lacks.
         QSet<QRgb> pictureColours;
         for (int row = 0; row < image.height(); ++row)
-            for (int column = 0; column < image.width(); ++column) pictureColours.insert(image.pixel(column, row));
+            for (int column = 0; column < image.width(); ++column)
+                pictureColours.insert(image.pixel(column, row));
         int smoothed = 0;
         for (int row = 0; row < plotted.height(); ++row)
             for (int column = 0; column < plotted.width(); ++column)
@@ -580,6 +581,7 @@ private slots:
         const qreal ratio = m_fixture->form().devicePixelRatioF();
         if (ratio != 1.0 && ratio != 2.0) QSKIP("pictures exist for 1× and 2×; Qt scales the nearer one");
         const QString suffix = ratio == 2.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        constexpr QImage::Format kArgb = QImage::Format_ARGB32;
         auto* fun = m_fixture->control<QPushButton>("BitBtn5");
         auto* zoomIn = m_fixture->form().findChild<QAction*>("N4");
         const struct {
@@ -588,9 +590,9 @@ private slots:
             QString picture;
         } cases[] = {{fun->icon(), QSize(10, 10), "calc"}, {zoomIn->icon(), QSize(16, 16), "imagelist10"}};
         for (const auto& row : cases) {
-            const QImage shown = row.icon.pixmap(row.size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = row.icon.pixmap(row.size, ratio).toImage().convertToFormat(kArgb);
             QCOMPARE(shown.size(), row.size * ratio);
-            QCOMPARE(shown, LoadPicture(row.picture + suffix).toImage().convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(shown, LoadPicture(row.picture + suffix).toImage().convertToFormat(kArgb));
         }
     }
 

@@ -41,25 +41,21 @@ private slots:
         QWidget* window = windows.Form1.get();
         std::unique_ptr<QMessageBox> box;
         switch (subject) {
-        case Subject::Main:
-            break;
-        case Subject::About:
-            window = windows.Form2;
-            break;
-        case Subject::Version:
-            window = windows.FormVersionInfo;
-            break;
-        case Subject::ErrorBox:
-            box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vextorin"),
-                                                QStringLiteral("Syntax error."), QMessageBox::Ok, windows.Form1.get());
-            window = box.get();
-            break;
-        case Subject::Question:
-            box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vextorin"),
-                                                QStringLiteral("继续？"), QMessageBox::Yes | QMessageBox::No,
-                                                windows.Form1.get());
-            window = box.get();
-            break;
+            case Subject::Main: break;
+            case Subject::About: window = windows.Form2; break;
+            case Subject::Version: window = windows.FormVersionInfo; break;
+            case Subject::ErrorBox:
+                box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vextorin"),
+                                                    QStringLiteral("Syntax error."), QMessageBox::Ok,
+                                                    windows.Form1.get());
+                window = box.get();
+                break;
+            case Subject::Question:
+                box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vextorin"),
+                                                    QStringLiteral("继续？"),
+                                                    QMessageBox::Yes | QMessageBox::No, windows.Form1.get());
+                window = box.get();
+                break;
         }
         if (window != windows.Form1.get()) {
             window->show();

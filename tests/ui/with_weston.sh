@@ -13,7 +13,7 @@ runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-weston.XXXXXX")
 chmod 700 "$runtime"
 socket=wayland-vextorin
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=$socket --width=1280 --height=1024 \
-  --scale="$scale" --use-pixman --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
+  --scale="$scale" --use-pixman --idle-time=0 >"$runtime/weston.log" 2>&1 &
 compositor=$!
 cleanup() {
   kill "$compositor" 2>/dev/null || true

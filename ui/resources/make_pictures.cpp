@@ -55,7 +55,8 @@ QImage Draw2x(int width, int height, const std::function<void(QPainter&)>& paint
 // Saves the picture as name.png and at twice the density as name@2x.png.
 bool SaveBoth(int width, int height, const std::function<void(QPainter&)>& paint, const QString& name,
               bool onPixelGrid = true) {
-    return Save(Draw(width, height, paint), name + ".png") & Save(Draw2x(width, height, paint, onPixelGrid), name + "@2x.png");
+    const bool single = Save(Draw(width, height, paint), name + ".png");
+    return Save(Draw2x(width, height, paint, onPixelGrid), name + "@2x.png") && single;
 }
 
 void WindowIcon(QPainter& p) {

@@ -1,0 +1,356 @@
+#!/usr/bin/python3
+"""The calculator on Wayland from outside, at scale 1 and at scale 2.
+
+Starts weston (its X11 backend, inside the virtual X server of $DISPLAY, so that the compositor has
+a pointer) and the built program as a Wayland client of it. Types and presses through the
+accessibility interface (AT-SPI), as a screen reader can; presses the title bar's maximize and
+close buttons, which Qt draws itself on Wayland, with the compositor's pointer (xdotool on the X
+server). Run by run_e2e_wayland.sh, which provides the X server, the session bus and the
+accessibility bus. Screenshots of the window land in the output folder as wayland-<scale>x-*.png.
+
+Usage: e2e_wayland.py <vextorin binary> <folder for screenshots and exported files>
+"""
+
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+from e2e_test import BINARY, OUT, check, failures, find, press, set_text, states, text_of, wait_for, walk
+import e2e_test
+
+# Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
+# the rightmost 8 from the window's right edge.
+TITLE_HEIGHT = 30
+BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
+PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
+
+
+# Presses a control from a process of its own: a press that opens a modal box, a menu or a dialog
+# is answered only once that closes again, and this process must go on meanwhile.
+PRESSER = """
+import json, sys
+sys.path.insert(0, sys.argv[4])
+import e2e_test as t
+acc = t.application()
+for role, name in json.loads(sys.argv[3]):
+    acc = t.wait_for(lambda: t.find(acc, role, name), 5)
+try:
+    t.press(acc)
+except Exception:
+    pass  # no answer while a modal window was open, or the program went meanwhile
+"""
+
+
+def press_later(*chain):
+    """Presses the control found by following (role, name) steps from the application."""
+    return subprocess.Popen([sys.executable, "-c", PRESSER, BINARY, OUT, json.dumps(chain),
+                             os.path.dirname(os.path.abspath(__file__))],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def run_quiet(*command):
+    return subprocess.run(list(command), capture_output=True, text=True, check=True).stdout.strip()
+
+
+class Compositor:
+    """Weston on the X server, its output at the top-left corner, scale device pixels per pixel."""
+
+    def __init__(self, scale):
+        self.scale = scale
+        self.socket = f"vextorin-e2e-{scale}"
+        self.log = open(os.path.join(OUT, f"weston-{scale}x.txt"), "w")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}", "--width=1280", "--height=900",
+             f"--scale={scale}", "--use-pixman", "--idle-time=0"], stdout=self.log, stderr=subprocess.STDOUT)
+        socket_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
+        check(wait_for(lambda: os.path.exists(socket_path), 20) is not None, f"weston at scale {scale} starts")
+        # The empty desktop, once the shell has drawn its background and panel: two grabs alike.
+        self.park_pointer()
+        self.empty = None
+        for attempt in range(40):
+            time.sleep(0.5)
+            path = self.grab(f"empty{attempt % 2}")
+            if self.empty is not None and self.same(self.empty, path):
+                break
+            self.empty = path
+
+    @staticmethod
+    def same(a, b):
+        compared = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+        return compared.stderr.strip() == "0"
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.log.close()
+
+    def park_pointer(self):
+        # On the desktop below the window, where the pointer looks the same in every screenshot.
+        run_quiet("xdotool", "mousemove", str(640 * self.scale), str(880 * self.scale))
+
+    def grab(self, name):
+        path = os.path.join(OUT, f".wayland-{self.scale}x-{name}.png")
+        width, height = 1280 * self.scale, 900 * self.scale
+        run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+0+0", "+repage", path)
+        return path
+
+    def window_frame(self):
+        """The program's window on the output (title bar included) in device pixels: what differs from
+        the empty desktop below the panel."""
+        self.park_pointer()
+        time.sleep(0.3)
+        now = self.grab("now")
+        top = PANEL_HEIGHT * self.scale
+        box = run_quiet("convert", self.empty, now, "-compose", "difference", "-composite", "-fill", "black",
+                        "-draw", f"rectangle 0,0,{1280 * self.scale},{top}", "-threshold", "1%", "-format", "%@",
+                        "info:")
+        size, x, y = box.split("+")
+        width, height = (int(v) for v in size.split("x"))
+        return int(x), int(y), width, height
+
+    def settled_window_frame(self):
+        """The window's frame once two measurements agree: a closed menu or dialog may still show
+        for a moment."""
+        frame = self.window_frame()
+        for _ in range(20):
+            again = self.window_frame()
+            if again == frame:
+                break
+            frame = again
+        return frame
+
+    def screenshot(self, name):
+        x, y, width, height = self.settled_window_frame()
+        path = os.path.join(OUT, f"wayland-{self.scale}x-{name}.png")
+        run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", path)
+        return path
+
+    def move_window_to_the_left(self):
+        """Drags the window by its title bar to the output's left edge: weston places a new window
+        anywhere, and the function layout must fit on the output beside it."""
+        x, y, _, _ = self.settled_window_frame()
+        grab_x, grab_y = x + 60 * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
+        run_quiet("xdotool", "mousemove", str(grab_x), str(grab_y), "mousedown", "1")
+        for step in range(1, 11):
+            run_quiet("xdotool", "mousemove", str(grab_x + (20 * self.scale - x) * step // 10),
+                      str(grab_y + (50 * self.scale - y) * step // 10))
+            time.sleep(0.05)
+        run_quiet("xdotool", "mouseup", "1")
+        time.sleep(0.3)
+
+    def title_button(self, button, frame=None):
+        x, y, width, _ = frame or self.window_frame()
+        return (x + width - BUTTON_CENTRES_FROM_RIGHT[button] * self.scale,
+                y + (TITLE_HEIGHT // 2) * self.scale)
+
+    def click(self, point):
+        # Over the button first, as a hand moves: the window learns that the pointer entered it.
+        run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]))
+        time.sleep(0.2)
+        run_quiet("xdotool", "click", "1")
+
+    def click_title_button(self, button):
+        self.click(self.title_button(button, self.settled_window_frame()))
+
+
+def start(compositor, stderr_path):
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
+                       WAYLAND_DISPLAY=compositor.socket)
+    environment.pop("DISPLAY", None)  # Wayland only
+    with open(stderr_path, "w") as stderr:
+        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
+    app = e2e_test.application()
+    e2e_test.APP = app
+    window = e2e_test.main_window(app) if app is not None else None
+    # Shown and drawn on the output.
+    time.sleep(1.0)
+    if window is not None:
+        compositor.move_window_to_the_left()
+    return process, window
+
+
+def equals_cases(window):
+    display = find(window, "panel", "显示")
+    edit1 = find(display, "text", "表达式")
+    result = find(display, "label")
+    keys = find(window, "panel", "数字键")
+    equals = find(keys, "push button", "=")
+    status = find(window, "label", "状态栏") or find(keys, "label")
+    for text, expected, notice, error in (
+            ("100/3", "33.3333333333333", "", None),
+            ("~1E~5", "-1E-5", "", None),
+            ("", None, "表达式有错误", None),
+            ("1.2.3", None, None, "'1.2.3' is not a valid floating point value.")):
+        before = result.name
+        set_text(edit1, text)
+        check(text_of(edit1) == text, f"input line holds {text!r}")
+        if error is None:
+            press(equals)
+        else:
+            press_later(("frame", "Vextorin"), ("panel", "数字键"), ("push button", "="))
+        if expected is not None:
+            check(wait_for(lambda: result.name == expected, 5) is not None,
+                  f"{text!r} =: result {result.name!r}, wanted {expected!r}")
+        if notice:
+            check(wait_for(lambda: status.name == notice, 5) is not None,
+                  f"{text!r}: status line {status.name!r}, wanted {notice!r}")
+        if error is not None:
+            box = wait_for(lambda: find(e2e_test.APP, "alert"), 5)
+            if check(box is not None, f"{text!r}: an error box"):
+                texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
+                check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
+                press(find(box, "push button", "OK"))
+                check(wait_for(lambda: find(e2e_test.APP, "alert") is None, 5) is not None, "error box closed")
+            check(result.name == before, f"{text!r}: result line kept after the box")
+
+
+def wait_for_plot(draw):
+    wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 1)
+    return wait_for(lambda: states(draw).contains(pyatspi.STATE_ENABLED), 20) is not None
+
+
+def function_layout(window):
+    fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
+    press(fun)
+    fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
+    check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None,
+          "函数 reads on in the function layout")
+    left = wait_for(lambda: find(window, "text", "等式左边"))
+    right = find(window, "text", "等式右边")
+    draw = find(window, "push button", "绘图")
+    return left, right, draw
+
+
+def plot(left, right, draw, l, r):
+    set_text(left, l)
+    set_text(right, r)
+    press(draw)
+    check(wait_for_plot(draw), f"{l} = {r} drawn")
+
+
+def export(window, folder):
+    path = os.path.join(folder, "plot.bmp")
+    press_later(("frame", "Vextorin"), ("push button", "文件(F)"))
+    item = wait_for(lambda: find(e2e_test.APP, "menu item", "导出(S)..."), 5)
+    if not check(item is not None, "the 文件 menu's export item"):
+        return
+    press_later(("menu item", "导出(S)..."))
+    dialog = wait_for(lambda: find(e2e_test.APP, "dialog"), 5)
+    if not check(dialog is not None, "the save dialog"):
+        return
+    name_field = wait_for(lambda: next(a for a in walk(dialog) if a.getRoleName() == "text"
+                                       and e2e_test.shown(a) and states(a).contains(pyatspi.STATE_EDITABLE)), 5)
+    set_text(name_field, path)
+    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("Save", "保存", "&Save")),
+                None)
+    if not check(save is not None, "the save dialog's save button"):
+        return
+    press(save)
+    check(wait_for(lambda: os.path.exists(path) and find(e2e_test.APP, "dialog") is None, 10) is not None,
+          "the picture exported")
+    if os.path.exists(path):
+        info = subprocess.run(["identify", "-format", "%m %w %h", path], capture_output=True, text=True)
+        check(info.stdout.strip() == "BMP3 512 358", f"identify: {info.stdout.strip()!r}")
+        with open(path, "rb") as bitmap:
+            header = bitmap.read(54)
+        bits, compression = struct.unpack_from("<HI", header, 28)
+        check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
+
+
+def maximize_request(compositor, process, window):
+    before = compositor.settled_window_frame()
+    compositor.click_title_button("maximize")
+    time.sleep(1.5)  # the compositor's answer, the program's, and a few caret blinks
+    check(process.poll() is None, f"scale {compositor.scale}: the program survives the maximize button")
+    after = wait_for(lambda: compositor.window_frame() == before, 5)
+    check(after is not None, f"scale {compositor.scale}: the window keeps its size and place after the maximize "
+                             f"button: {before} before, {compositor.window_frame()} after")
+    check(find(window, "panel", "显示") is not None, "the window still answers on the accessibility bus")
+
+
+def close_during_scan(compositor, process, window):
+    terms = "+".join(f"sin(x*y+{i})" for i in range(2000))
+    left, right, draw = function_layout(window)
+    set_text(left, terms)
+    set_text(right, "1000")
+    press(draw)
+    check(wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 5) is not None, "the scan runs")
+    time.sleep(0.3)
+    check(not states(draw).contains(pyatspi.STATE_ENABLED), "the scan still runs")
+    # The title bar's close button, measured from the click.
+    close = compositor.title_button("close", compositor.settled_window_frame())
+    started = time.time()
+    compositor.click(close)
+    try:
+        code = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    took = time.time() - started
+    if code is None:  # what the click met, kept for the report
+        failed = os.path.join(OUT, f"wayland-{compositor.scale}x-close-failed.png")
+        shutil.copy(compositor.grab("now"), failed)
+    check(code == 0, f"scale {compositor.scale}: closing during a scan: exit code {code}")
+    check(took < 1.0, f"scale {compositor.scale}: closing during a scan: closed in {took:.2f} s")
+
+
+def stop(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def journey(scale):
+    compositor = Compositor(scale)
+    folder = tempfile.mkdtemp(prefix="vextorin-e2e-wayland-")
+    stderr_paths = [os.path.join(OUT, f"wayland-{scale}x-stderr.txt"),
+                    os.path.join(OUT, f"wayland-{scale}x-stderr-scan.txt")]
+    try:
+        process, window = start(compositor, stderr_paths[0])
+        try:
+            if not check(window is not None, f"scale {scale}: the main window appears on the accessibility bus"):
+                return
+            equals_cases(window)
+            compositor.screenshot("calculator")
+            maximize_request(compositor, process, window)
+            left, right, draw = function_layout(window)
+            time.sleep(0.5)
+            compositor.screenshot("function")
+            plot(left, right, draw, "y", "sin(x)")
+            plot(left, right, draw, "x*x+y*y", "1")
+            time.sleep(0.3)
+            compositor.screenshot("plot")
+            export(window, folder)
+            maximize_request(compositor, process, window)
+        finally:
+            stop(process)
+        process, window = start(compositor, stderr_paths[1])
+        try:
+            if check(window is not None, f"scale {scale}: the program starts again"):
+                close_during_scan(compositor, process, window)
+        finally:
+            stop(process)
+    finally:
+        compositor.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+    for path in stderr_paths:
+        with open(path) as stderr:
+            faults = [line for line in stderr if "Protocol error" in line or "thread" in line.lower()
+                      or "not possible on wayland" in line]
+        check(not faults, f"standard error of {os.path.basename(path)}: {faults}")
+
+
+started = time.time()
+for scale in (1, 2):
+    journey(scale)
+for leftover in (f for f in os.listdir(OUT) if f.startswith(".wayland-")):
+    os.remove(os.path.join(OUT, leftover))
+print(f"end-to-end on Wayland: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the end-to-end pass on Wayland: the program as a client of weston, with a session bus and
+# the accessibility bus, at scale 1 and at scale 2. Weston runs on its X11 backend inside a virtual
+# X server: the headless backend has no pointer, and the title bar's buttons (which Qt draws on
+# Wayland) can only be pressed with one. The program itself sees Wayland only.
+# Usage: run_e2e_wayland.sh <vextorin binary> <output folder>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+binary=$1
+out=$2
+mkdir -p "$out"
+
+if [[ -z ${E2E_INSIDE:-} ]]; then
+  export E2E_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 2600x2000x24" dbus-run-session -- "$0" "$@"
+fi
+
+# Only the fonts the window maps its design fonts to.
+cat > "$out/fonts-wayland.conf" <<XML
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/wqy</dir>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <cachedir>$out/fontcache-wayland</cachedir>
+</fontconfig>
+XML
+export FONTCONFIG_FILE=$out/fonts-wayland.conf
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-wayland.XXXXXX")
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+export LC_ALL=C.UTF-8
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
+trap 'kill $bus 2>/dev/null || true; rm -rf "$runtime"' EXIT
+/usr/bin/python3 "$here/e2e_wayland.py" "$binary" "$out"
