@@ -186,6 +186,20 @@ private slots:
         QCOMPARE(errors.boxes.size(), 1);
     }
 
+    void coordinatesAreNoLooseLabelOfThePlotPanel() {
+        // A reader entering a panel speaks the panel's labels that label nothing: the coordinates
+        // label the coordinate bar, so entering the plot panel speaks its name alone.
+        QAccessibleInterface* bar = Interface("StatusBar2");
+        for (int panel : {0, 1}) {
+            QAccessibleInterface* field = bar->child(panel);
+            QVERIFY(field);
+            const auto labels = field->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first, bar);
+        }
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral(" x = 0.15   y = 0.29"));
+    }
+
     void menusOfTheTextButtonsAreTheirChildren_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("items");
