@@ -152,18 +152,17 @@ def run():
     try:
         said = speech.wait_for(mark, lambda said: any("表达式" in s for s in said), 30)
         print("start:", speech.settle(mark), flush=True)
-        if os.environ.get("ORCA_STACKS"):
-            reader.send_signal(10); time.sleep(1)
         check(said, "the input line is announced when the window opens")
+        # Each outcome is spoken once.
         journey("100/3 Enter", lambda: (type_text("100/3"), key("Return")),
-                lambda said: any("33.3333333333333" in s for s in said))
+                lambda said: said.count("notification 结果 33.3333333333333.") == 1)
         journey("1/0 Enter", lambda: (key("ctrl+a"), type_text("1/0"), key("Return")),
-                lambda said: any("表达式有错误" in s for s in said))
+                lambda said: said.count("notification 表达式有错误.") == 1)
         journey("1.2.3 Enter", lambda: (key("ctrl+a"), type_text("1.2.3"), key("Return")),
                 lambda said: any("1.2.3" in s and "valid" in s for s in said))
         journey("the error box closed", lambda: key("Return"),
                 lambda said: any(s.rstrip(".") == "1.2.3" for s in said))
-        # Round the Tab chain of the calculator layout, twice: only what the layout shows.
+        # Round the Tab chain of the calculator layout (five stops) and on: only what it shows.
         plot_panel = ("等式左边", "等式右边", "绘图", "清空")
         said = journey("Tab round the calculator layout", lambda: tab_round(8),
                        lambda said: any("表达式" in s for s in said)
@@ -189,7 +188,6 @@ def run():
         journey("函数 with Space", lambda: key("space"),
                 lambda said: any("函数 开" in s for s in said) and "函数图象面板 panel." in said
                 and not any("x =" in s for s in said))
-        plot_ends = ("绘图完成", "图象中没有曲线", "绘图已停止")
         for left, right, end in (("x*x+y*y", "1", "绘图完成"), ("y", "x+1000", "图象中没有曲线")):
             enter_equation(left, right)
             journey(f"plot {left} = {right}", lambda: key("space"),
