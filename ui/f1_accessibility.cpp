@@ -127,10 +127,11 @@ void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
         if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
         return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
     };
-    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3}) control->setVisible(shown(control, false));
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3})
+        control->setVisible(shown(control, false));
     if (Panel5 == nullptr) return;
-    const std::initializer_list<QWidget*> plotControls = {ControlBar1, Edit2,  Label6,     Edit3,       Button1,
-                                                          Button2,     Image2, StatusBar2, ProgressBar1};
+    const std::initializer_list<QWidget*> plotControls = {
+        ControlBar1, Edit2, Label6, Edit3, Button1, Button2, Image2, StatusBar2, ProgressBar1};
     for (QWidget* control : plotControls) {
         control->setVisible(shown(control, true));
     }

@@ -172,7 +172,8 @@ private slots:
         const QString words = QStringLiteral("Vextorin 科学计算器 · 函数绘图 Version 1.21");
         QCOMPARE(picture->text(QAccessible::Name), words);
         QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("坐标网格上的三条彩色函数曲线"));
-        QCOMPARE(window->text(QAccessible::Description), words + QStringLiteral("。坐标网格上的三条彩色函数曲线"));
+        QCOMPARE(window->text(QAccessible::Description),
+                 words + QStringLiteral("。坐标网格上的三条彩色函数曲线"));
     }
 
     // clang-format off
