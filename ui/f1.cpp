@@ -241,7 +241,8 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyPress && keyEvent->modifiers() == Qt::NoModifier && ToolBarKey(widget, keyEvent->key()))
+    if (type == QEvent::KeyPress && keyEvent->modifiers() == Qt::NoModifier &&
+        ToolBarKey(widget, keyEvent->key()))
         return true;
     if (type == QEvent::KeyPress) {
         FormKeyDown(keyEvent->modifiers());

@@ -562,15 +562,16 @@ private slots:
         QTest::addColumn<QStringList>("reached");
         QTest::addColumn<QStringList>("hidden");
         const QStringList plotPanel{"Edit2", "Edit3", "Button1", "Button2"};
-        QTest::newRow("calculator") << QStringList{} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("calculator") << QStringList{} << QStringList{"Edit1", "qt_tabwidget_tabbar"}
+                                    << plotPanel;
         QTest::newRow("mini") << QStringList{"BitBtn2"} << QStringList{"Edit1"}
                               << plotPanel + QStringList{"qt_tabwidget_tabbar"};
-        QTest::newRow("function") << QStringList{"BitBtn6"} << plotPanel + QStringList{"Edit1", "qt_tabwidget_tabbar"}
-                                  << QStringList{};
+        QTest::newRow("function") << QStringList{"BitBtn6"}
+                                  << plotPanel + QStringList{"Edit1", "qt_tabwidget_tabbar"} << QStringList{};
         QTest::newRow("function, then calculator")
             << QStringList{"BitBtn6", "BitBtn5"} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
-        QTest::newRow("mini, then full") << QStringList{"BitBtn2", "BitBtn1"}
-                                         << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("mini, then full")
+            << QStringList{"BitBtn2", "BitBtn1"} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
     }
 
     void tabReachesOnlyWhatTheLayoutShows() {
@@ -610,8 +611,8 @@ private slots:
             press(Qt::Key_Right);
             walked << focusName();
         }
-        QCOMPARE(walked, (QStringList{"ToolButton5", "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton1",
-                                      "ToolButton2", "ToolButton3", "ToolButton4"}));
+        QCOMPARE(walked, (QStringList{"ToolButton5", "ToolButton6", "ToolButton7", "ToolButton8",
+                                      "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}));
         press(Qt::Key_Left);
         QCOMPARE(focusName(), QStringLiteral("ToolButton3"));
 
