@@ -21,6 +21,7 @@ constexpr char kFallbackName[] = "vextorinFallbackName";
 constexpr char kRole[] = "vextorinRole";
 constexpr char kShownChildrenOnly[] = "vextorinShownChildrenOnly";
 constexpr char kChecked[] = "vextorinChecked";
+constexpr char kLabelledBy[] = "vextorinLabelledBy";
 
 QString WithoutAccessKey(QString text) { return text.remove(u'&'); }
 
@@ -77,6 +78,17 @@ public:
             if (child && child->object() == children[i]) return int(i);
         }
         return -1;
+    }
+
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        auto* label = widget()->property(kLabelledBy).value<QWidget*>();
+        if (label && match.testFlag(QAccessible::Label)) {
+            if (QAccessibleInterface* labelling = QAccessible::queryAccessibleInterface(label))
+                related.append({labelling, QAccessible::Label});
+        }
+        return related;
     }
 
     QStringList actionNames() const override {
@@ -284,7 +296,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -367,7 +380,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
         if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
             return new MenuButtonAccessible(button);
     }
-    for (const char* property : {kFallbackName, kRole, kShownChildrenOnly, kChecked}) {
+    for (const char* property : {kFallbackName, kRole, kShownChildrenOnly, kChecked, kLabelledBy}) {
         if (widget->property(property).isValid()) return new WidgetAccessible(widget);
     }
     return nullptr;
@@ -393,6 +406,11 @@ void InstallAccessibility() {
 void SetFallbackName(QLabel* label, const QString& name) {
     label->setProperty(kFallbackName, name);
     UseOurInterface(label);
+}
+
+void SetLabelledBy(QWidget* widget, QWidget* label) {
+    widget->setProperty(kLabelledBy, QVariant::fromValue(label));
+    UseOurInterface(widget);
 }
 
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {

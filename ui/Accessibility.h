@@ -20,6 +20,10 @@ void InstallAccessibility();
 /// text is still announced as a change of name.
 void SetFallbackName(QLabel* label, const QString& name);
 
+/// The widget is labelled by `label`: a reader takes it for part of that control, not for a
+/// loose label of the panel around it (which a reader would speak on entering the panel).
+void SetLabelledBy(QWidget* widget, QWidget* label);
+
 /// The role a reader announces for the widget, where Qt's would mislead (a panel is not a frame,
 /// the main window is one).
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);

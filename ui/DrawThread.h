@@ -74,8 +74,12 @@ public:
         m_target.LineTo(x, y);
     }
     void Polygon(std::span<const TPoint> points) override { m_target.Polygon(points); }
-    void Ellipse(int left, int top, int right, int bottom) override { m_target.Ellipse(left, top, right, bottom); }
-    void FillRect(int left, int top, int right, int bottom) override { m_target.FillRect(left, top, right, bottom); }
+    void Ellipse(int left, int top, int right, int bottom) override {
+        m_target.Ellipse(left, top, right, bottom);
+    }
+    void FillRect(int left, int top, int right, int bottom) override {
+        m_target.FillRect(left, top, right, bottom);
+    }
     void TextOut(int x, int y, std::string_view text) override { m_target.TextOut(x, y, text); }
 
 private:

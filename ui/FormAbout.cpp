@@ -19,6 +19,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     // The picture is decoded when the window is first shown; its size is known before.
     Image1->setGeometry(QRect(QPoint(0, 0), kAboutPictureSize));
     setFixedSize(kAboutPictureSize);
+    // What the picture says, for a screen reader: the picture's name and description, and the
+    // window's description, which a reader speaks when the window opens.
+    const QString words = QStringLiteral("Vextorin 科学计算器 · 函数绘图 Version 1.21");
+    const QString picture = QStringLiteral("坐标网格上的三条彩色函数曲线");
+    Image1->setAccessibleName(words);
+    Image1->setAccessibleDescription(picture);
+    setAccessibleDescription(words + QStringLiteral("。") + picture);
 }
 
 QPoint TForm2::CentredFramePosition(const QRect& available, const QSize& client, const QMargins& frame) {

@@ -235,20 +235,26 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
     // The menus drop down from the text buttons only while the plot panel shows them: their access
     // keys do nothing while the calculator column covers the buttons.
     if (type == QEvent::Shortcut && ToolBar1 != nullptr && watched->parent() == ToolBar1) {
-        if (auto* button = qobject_cast<QToolButton*>(watched))
-            return button->mapTo(this, QPoint(button->width(), 0)).x() <= Panel1->width();
+        if (auto* button = qobject_cast<QToolButton*>(watched)) {
+            const bool covered = button->mapTo(this, QPoint(button->width(), 0)).x() <= Panel1->width();
+            if (!covered && button->menu() != nullptr) SelectFirstItemOnceShown(button->menu());
+            return covered;
+        }
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress && keyEvent->modifiers() == Qt::NoModifier &&
+        ToolBarKey(widget, keyEvent->key()))
+        return true;
     if (type == QEvent::KeyPress) {
         FormKeyDown(keyEvent->modifiers());
         if (watched == Edit1) Edit1KeyPress(keyEvent->key());
     } else {
         FormKeyUp(keyEvent->modifiers());
     }
-    // Every key goes on to the focused control unchanged.
+    // Every other key goes on to the focused control unchanged.
     return false;
 }
 

@@ -118,6 +118,15 @@ private:
     /// Speaks how a plot job ended that no error ended: stopped at a question, drawn, or nothing
     /// in the picture.
     void PlotEndedForReaders(bool declined, bool drewLine);
+    /// The tool bars' buttons a keyboard user walks with the arrow keys: the enabled ones the
+    /// layout shows, left to right.
+    QList<QToolButton*> ToolBarKeyStops() const;
+    /// The keys of the tool bars: F10 enters them, arrows move, Space, Enter or Down presses or opens
+    /// the menu, Escape goes back to the edit box. True when the key was used.
+    bool ToolBarKey(QWidget* focused, int key);
+    /// Highlights the menu's first item once it has opened, as a menu opened from the keyboard
+    /// does: a reader then speaks the item (a menu opened without one is silent).
+    void SelectFirstItemOnceShown(QMenu* menu);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
 
@@ -203,6 +212,7 @@ private:
     QAction* Action1 = nullptr;
     QAction* Action2 = nullptr;
     QAction* Action3 = nullptr;
+    QAction* ExportAction = nullptr;  // Ctrl+S: the 导出 item's command in every layout
     EditBox* Edit2 = nullptr;
     QLabel* Label6 = nullptr;
     EditBox* Edit3 = nullptr;

@@ -4,12 +4,15 @@
 #include "ui/f1.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -98,6 +101,9 @@ void TForm1::DescribePlotPanelForReaders() {
     NameControls(this, kPlotPanelNames);
     SetFallbackName(StatusBar2->PanelLabel(0), QStringLiteral("指针坐标"));
     SetFallbackName(StatusBar2->PanelLabel(1), QStringLiteral("状态"));
+    // The coordinates belong to the coordinate bar: entering the panel speaks its name only, not
+    // whatever coordinates the bar showed last.
+    for (int panel : {0, 1}) SetLabelledBy(StatusBar2->PanelLabel(panel), StatusBar2);
     // The tool buttons say what their pictures show: their tooltips' words.
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7, ToolButton8})
         button->setAccessibleName(button->toolTip());
@@ -121,10 +127,11 @@ void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
         if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
         return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
     };
-    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3}) control->setVisible(shown(control, false));
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3})
+        control->setVisible(shown(control, false));
     if (Panel5 == nullptr) return;
-    const std::initializer_list<QWidget*> plotControls = {ControlBar1, Edit2,  Label6,     Edit3,       Button1,
-                                                          Button2,     Image2, StatusBar2, ProgressBar1};
+    const std::initializer_list<QWidget*> plotControls = {
+        ControlBar1, Edit2, Label6, Edit3, Button1, Button2, Image2, StatusBar2, ProgressBar1};
     for (QWidget* control : plotControls) {
         control->setVisible(shown(control, true));
     }
@@ -142,6 +149,82 @@ void TForm1::PlotEndedForReaders(bool declined, bool drewLine) {
     } else {
         Announce(drewLine ? QStringLiteral("绘图完成") : QStringLiteral("图象中没有曲线"));
     }
+}
+
+QList<QToolButton*> TForm1::ToolBarKeyStops() const {
+    QList<QToolButton*> stops;
+    if (Panel5 == nullptr || !ControlBar1->isVisible()) return stops;
+    for (QToolBar* bar : {ToolBar2, ToolBar1}) {
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            // Buttons behind the calculator column are out of reach, as for the pointer.
+            if (button && button->isVisible() && button->isEnabled() &&
+                button->mapTo(this, QPoint(button->width(), 0)).x() > Panel1->width())
+                stops.append(button);
+        }
+    }
+    return stops;
+}
+
+bool TForm1::ToolBarKey(QWidget* focused, int key) {
+    // The tool buttons never take the focus from the pointer; the keyboard reaches them with F10,
+    // as it reaches a desktop program's tool bars.
+    auto* button = qobject_cast<QToolButton*>(focused);
+    const QList<QToolButton*> stops = ToolBarKeyStops();
+    const qsizetype at = button ? stops.indexOf(button) : -1;
+    if (key == Qt::Key_F10) {
+        if (at >= 0) {
+            FocusCurrentEdit(false);
+        } else if (!stops.isEmpty()) {
+            stops.first()->setFocus(Qt::ShortcutFocusReason);
+        }
+        return at >= 0 || !stops.isEmpty();
+    }
+    if (at < 0) return false;
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const qsizetype step = key == Qt::Key_Right ? 1 : stops.size() - 1;
+            stops[(at + step) % stops.size()]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        case Qt::Key_Home: stops.first()->setFocus(Qt::OtherFocusReason); return true;
+        case Qt::Key_End: stops.last()->setFocus(Qt::OtherFocusReason); return true;
+        case Qt::Key_Down:
+            if (button->menu() == nullptr) return false;
+            SelectFirstItemOnceShown(button->menu());
+            button->showMenu();
+            return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The colour button's face does nothing when clicked: the keyboard opens its menu.
+            if (button->menu() != nullptr && (button->popupMode() == QToolButton::InstantPopup ||
+                                              button->popupMode() == QToolButton::MenuButtonPopup)) {
+                SelectFirstItemOnceShown(button->menu());
+                button->showMenu();
+            } else {
+                button->click();
+            }
+            return true;
+        case Qt::Key_Escape: FocusCurrentEdit(false); return true;
+        default: return false;
+    }
+}
+
+void TForm1::SelectFirstItemOnceShown(QMenu* menu) {
+    // The menu opens inside the button's own event loop: the timer fires once it shows.
+    QTimer::singleShot(0, menu, [menu] {
+        if (!menu->isVisible()) return;
+        for (QAction* item : menu->actions()) {
+            if (item->isEnabled() && item->isVisible() && !item->isSeparator()) {
+                // The item highlighted when the menu last closed would not be reported again.
+                menu->setActiveAction(nullptr);
+                menu->setActiveAction(item);
+                return;
+            }
+        }
+    });
 }
 
 void TForm1::Announce(const QString& text) { m_notice->Say(text); }

@@ -229,6 +229,16 @@ void TForm1::CreateActions() {
         addAction(action);
         this->*member = action;
     }
+    // Export, from every layout: the 文件 menu drops down only while the plot panel shows it.
+    ExportAction = new QAction(this);
+    ExportAction->setObjectName(QStringLiteral("ExportAction"));
+    ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ExportAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(ExportAction);
+    connect(ExportAction, &QAction::triggered, this, [this] {
+        EnsurePlotPanel();
+        N2Click();
+    });
     connect(Action1, &QAction::triggered, this, &TForm1::Action1Execute);
     connect(Action2, &QAction::triggered, this, &TForm1::Action2Execute);
     connect(Action3, &QAction::triggered, this, &TForm1::Action3Execute);

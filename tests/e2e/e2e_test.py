@@ -19,6 +19,7 @@ import time
 
 import pyatspi
 import Xlib.X
+from gi.repository import GLib
 import Xlib.display
 import Xlib.protocol.event
 
@@ -154,13 +155,46 @@ def screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(OUT, name + ".png")], check=True)
 
 
+class Notices:
+    """The notifications the program shows for a screen reader to speak (a notification object
+    coming into view), as the accessibility bus delivers them."""
+
+    def __init__(self):
+        self.said = []
+        pyatspi.Registry.registerEventListener(self._showing, "object:state-changed:showing")
+
+    def _showing(self, event):
+        try:
+            if event.detail1 == 1 and event.source.getRoleName() == "notification":
+                self.said.append(event.source.name)
+        except Exception:  # the object may be gone already
+            pass
+
+    def _pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.time() + seconds
+        while time.time() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.01)
+
+    def take(self, wait=5.0, settle=0.4):
+        """What was shown since the last call: waits for the first, then for stragglers."""
+        end = time.time() + wait
+        while not self.said and time.time() < end:
+            self._pump(0.05)
+        self._pump(settle)
+        said, self.said = self.said, []
+        return said
+
+
 # --- the run ----------------------------------------------------------------------------------
 
 def calculator_cases(window):
     display = find(window, "panel", "显示")
     edit1 = find(display, "text", "表达式")
     result = find(display, "label")
-    status = find(window, "label", "状态栏") or find(find(window, "panel", "数字键"), "label")
+    status = find(find(window, "panel", "数字键"), "status bar")
     equals = find(find(window, "panel", "数字键"), "push button", "=")
 
     cases = [
@@ -175,11 +209,20 @@ def calculator_cases(window):
         before = result.name
         set_text(edit1, text)
         check(text_of(edit1) == text, f"input line holds {text!r}")
+        if text:
+            # The whole line is one run of text attributes: a reader that gathers the runs reads
+            # it to its end.
+            run = edit1.queryText().getAttributeRun(len(text) - 1, False)
+            check(tuple(run[1:]) == (0, len(text)), f"{text!r}: attribute run {tuple(run[1:])}")
+        NOTICES.take(wait=0, settle=0.1)
         if how == "=":
             click(equals)
         else:
             click(edit1)
             key("End", "Return")
+        spoken = [] if error is not None else ["结果 " + expected] if expected is not None else [notice]
+        said = NOTICES.take(wait=5 if spoken else 1)
+        check(said == spoken, f"{text!r} by {how}: notices {said}, wanted {spoken}")
         if expected is not None:
             check(wait_for(lambda: result.name == expected, 5) is not None,
                   f"{text!r} by {how}: result {result.name!r}, wanted {expected!r}")
@@ -204,6 +247,18 @@ def calculator_cases(window):
     check(wait_for(lambda: result.name == "42", 5) is not None, f"typed 6*7: result {result.name!r}")
     screenshot("calculator")
 
+    # Another page: its name is spoken, and its keys are found as shown, with their help, although
+    # the tree was read (every_control_is_named) while the page was hidden.
+    NOTICES.take(wait=0, settle=0.1)
+    click(find(window, "page tab", "三角"))
+    said = NOTICES.take()
+    check(said == ["三角"], f"page change: notices {said}")
+    sine = wait_for(lambda: find(window, "push button", "sin"), 5)
+    if check(sine is not None, "the key sin shows after the page change"):
+        check(sine.description == "求正弦，例：sin(π/6)", f"sin's description {sine.description!r}")
+    click(find(window, "page tab", "常数"))
+    NOTICES.take()
+
 
 def wait_for_plot(draw):
     # The job disables the draw button while it runs, and enables it again when it has ended.
@@ -214,7 +269,10 @@ def wait_for_plot(draw):
 def function_layout(window, folder):
     fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
     check(not states(fun).contains(pyatspi.STATE_CHECKED), "函数 reads off in the calculator layout")
+    NOTICES.take(wait=0, settle=0.1)
     click(fun)
+    said = NOTICES.take()
+    check(said == ["函数 开"], f"函数: notices {said}")
     fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
     check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None,
           "函数 reads on in the function layout")
@@ -223,11 +281,21 @@ def function_layout(window, folder):
     draw = find(window, "push button", "绘图")
     screenshot("function")
 
-    for name, l, r in (("sine", "y", "sin(x)"), ("circle", "x*x+y*y", "1")):
+    # Entering the panel a reader speaks its loose labels: the coordinates label the coordinate bar.
+    coordinates = find(window, "label", " x = 0.15   y = 0.29")
+    if check(coordinates is not None, "the coordinates show"):
+        relations = [r.getRelationType() for r in coordinates.getRelationSet()]
+        check(pyatspi.RELATION_LABELLED_BY in relations, f"the coordinates' relations {relations}")
+
+    for name, l, r, end in (("sine", "y", "sin(x)", "绘图完成"), ("circle", "x*x+y*y", "1", "绘图完成"),
+                            ("nothing", "y", "x+1000", "图象中没有曲线")):
         set_text(left, l)
         set_text(right, r)
+        NOTICES.take(wait=0, settle=0.1)
         click(draw)
         check(wait_for_plot(draw), f"{l} = {r} drawn")
+        said = NOTICES.take()
+        check(said == [end], f"{l} = {r}: notices {said}, wanted {end}")
         screenshot("plot-" + name)
 
     # Export through the menu and the save dialog.
@@ -381,7 +449,9 @@ def run():
 
 
 APP = None
+NOTICES = None
 if __name__ == "__main__":  # e2e_wayland.py imports the helpers above
+    NOTICES = Notices()
     started = time.time()
     run()
     print(f"end-to-end: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)

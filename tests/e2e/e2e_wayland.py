@@ -182,7 +182,7 @@ def equals_cases(window):
     result = find(display, "label")
     keys = find(window, "panel", "数字键")
     equals = find(keys, "push button", "=")
-    status = find(window, "label", "状态栏") or find(keys, "label")
+    status = find(keys, "status bar")
     for text, expected, notice, error in (
             ("100/3", "33.3333333333333", "", None),
             ("~1E~5", "-1E-5", "", None),

@@ -152,18 +152,17 @@ def run():
     try:
         said = speech.wait_for(mark, lambda said: any("表达式" in s for s in said), 30)
         print("start:", speech.settle(mark), flush=True)
-        if os.environ.get("ORCA_STACKS"):
-            reader.send_signal(10); time.sleep(1)
         check(said, "the input line is announced when the window opens")
+        # Each outcome is spoken once.
         journey("100/3 Enter", lambda: (type_text("100/3"), key("Return")),
-                lambda said: any("33.3333333333333" in s for s in said))
+                lambda said: said.count("notification 结果 33.3333333333333.") == 1)
         journey("1/0 Enter", lambda: (key("ctrl+a"), type_text("1/0"), key("Return")),
-                lambda said: any("表达式有错误" in s for s in said))
+                lambda said: said.count("notification 表达式有错误.") == 1)
         journey("1.2.3 Enter", lambda: (key("ctrl+a"), type_text("1.2.3"), key("Return")),
                 lambda said: any("1.2.3" in s and "valid" in s for s in said))
         journey("the error box closed", lambda: key("Return"),
                 lambda said: any(s.rstrip(".") == "1.2.3" for s in said))
-        # Round the Tab chain of the calculator layout, twice: only what the layout shows.
+        # Round the Tab chain of the calculator layout (five stops) and on: only what it shows.
         plot_panel = ("等式左边", "等式右边", "绘图", "清空")
         said = journey("Tab round the calculator layout", lambda: tab_round(8),
                        lambda said: any("表达式" in s for s in said)
@@ -186,8 +185,9 @@ def run():
 
         # The function layout by its mode button, and a plot made with the keyboard alone.
         tab_until(lambda said: any("函数 check box" in s for s in said))
-        journey("函数 with Space", lambda: key("space"), lambda said: any("函数 开" in s for s in said))
-        plot_ends = ("绘图完成", "图象中没有曲线", "绘图已停止")
+        journey("函数 with Space", lambda: key("space"),
+                lambda said: any("函数 开" in s for s in said) and "函数图象面板 panel." in said
+                and not any("x =" in s for s in said))
         for left, right, end in (("x*x+y*y", "1", "绘图完成"), ("y", "x+1000", "图象中没有曲线")):
             enter_equation(left, right)
             journey(f"plot {left} = {right}", lambda: key("space"),
@@ -197,6 +197,29 @@ def run():
         journey("a scan's question", lambda: key("space"), lambda said: any("是否还要继续扫描" in s for s in said),
                 timeout=30)
         journey("answered No", lambda: key("n"), lambda said: any("绘图已停止" in s for s in said))
+
+        # The tool bars with the keyboard: F10 enters them, the arrows walk them, Space opens the
+        # colour menu, Escape leaves.
+        journey("F10", lambda: key("F10"), lambda said: any("函数曲线的颜色" in s for s in said))
+        journey("the colour menu", lambda: key("space"), lambda said: any("Blue" in s for s in said))
+        # Qt reports the window as activated once the menu shows, so the reader then says the
+        # window's name; the menu stays open and Escape closes it.
+        journey("the menu closed", lambda: key("Escape"), lambda said: "escape" in said)
+        journey("to 反函数", lambda: key("Right", "Right", "Right", "Right"),
+                lambda said: any("反函数" in s for s in said))
+        journey("out of the tool bars", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
+        # The menus by their access keys: the first item is spoken, and the menu stays open.
+        for access, item in (("alt+f", "导出(S)..."), ("alt+g", "缩小"), ("alt+h", "版本 ...")):
+            journey(access, lambda: key(access), lambda said: any(s.startswith(item) for s in said))
+            journey(f"{access}: Escape", lambda: key("Escape"), lambda said: "escape" in said)
+        # The about window says what its picture says.
+        # (Opened again, the menu's first item is not spoken: the reader took it as its focus,
+        # silently, when the window's activation interrupted the last opening.)
+        journey("alt+h, Down", lambda: (key("alt+h"), time.sleep(0.5), key("Down")),
+                lambda said: any(s.startswith("关于") for s in said))
+        journey("the about window", lambda: key("Return"),
+                lambda said: any("科学计算器" in s and "Version 1.21" in s for s in said))
+        journey("the about window closed", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
     finally:
         app.kill()
         app.wait()

@@ -138,7 +138,8 @@ private slots:
             QVERIFY(!shown->state().invisible);
             QAccessibleInterface* first = shown->child(0);
             QVERIFY(first && !first->state().invisible);
-            QCOMPARE(first->text(QAccessible::Description), HelpTextFor(first->text(QAccessible::Name)).value());
+            QCOMPARE(first->text(QAccessible::Description),
+                     HelpTextFor(first->text(QAccessible::Name)).value());
         }
     }
 
@@ -163,20 +164,29 @@ private slots:
             f.control<QLineEdit>("Edit2")->setText(QString::fromUtf8(left));
             f.control<QLineEdit>("Edit3")->setText(QString::fromUtf8(right));
             f.click("Button1");
-            return QTest::qWaitFor([&] { return f.form().findChild<DrawThread*>() == nullptr; }, kJobTimeoutMs);
+            return QTest::qWaitFor([&] { return f.form().findChild<DrawThread*>() == nullptr; },
+                                   kJobTimeoutMs);
         };
         const std::pair<std::function<void()>, QString> steps[] = {
-            {[&] { edit1->setText("100/3"); f.click("SpeedButton45"); }, "结果 33.3333333333333"},
-            {[&] { edit1->setText("1/0"); f.click("SpeedButton45"); }, "表达式有错误"},
+            {[&] {
+                 edit1->setText("100/3");
+                 f.click("SpeedButton45");
+             },
+             "结果 33.3333333333333"},
+            {[&] {
+                 edit1->setText("1/0");
+                 f.click("SpeedButton45");
+             },
+             "表达式有错误"},
             {[&] { pages->setCurrentIndex(0); }, "三角"},
             {[&] { f.click("BitBtn3"); }, "最上 关"},
             {[&] { f.click("BitBtn4"); }, "最上 开"},
             {[&] { f.click("BitBtn6"); }, "函数 开"},
             {[&] { QVERIFY(plotted("x*x+y*y", "1")); }, "绘图完成"},
             {[&] { QVERIFY(plotted("y", "x+1000")); }, "图象中没有曲线"},
-            {[&] { QVERIFY(plotted("y", "y")); }, "绘图已停止"},  // answered No at the question
+            {[&] { QVERIFY(plotted("y", "y")); }, "绘图已停止"},      // answered No at the question
             {[&] { QVERIFY(plotted("x*x+y*y", "1")); }, "绘图完成"},  // the answer is not kept
-            {[&] { QVERIFY(plotted("y", "1.2.3")); }, ""},              // the error box speaks
+            {[&] { QVERIFY(plotted("y", "1.2.3")); }, ""},            // the error box speaks
             {[&] { f.click("BitBtn5"); }, "函数 关"},
             {[&] { f.click("BitBtn2"); }, "最小 开"},
             {[&] { f.click("BitBtn1"); }, "最小 关"},
@@ -184,6 +194,20 @@ private slots:
         for (const auto& [act, spoken] : steps) QCOMPARE(noticeAfter(act), spoken);
         QCOMPARE(questions.boxes.size(), 1);
         QCOMPARE(errors.boxes.size(), 1);
+    }
+
+    void coordinatesAreNoLooseLabelOfThePlotPanel() {
+        // A reader entering a panel speaks the panel's labels that label nothing: the coordinates
+        // label the coordinate bar, so entering the plot panel speaks its name alone.
+        QAccessibleInterface* bar = Interface("StatusBar2");
+        for (int panel : {0, 1}) {
+            QAccessibleInterface* field = bar->child(panel);
+            QVERIFY(field);
+            const auto labels = field->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first, bar);
+        }
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral(" x = 0.15   y = 0.29"));
     }
 
     void menusOfTheTextButtonsAreTheirChildren_data() {

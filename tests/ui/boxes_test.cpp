@@ -1,4 +1,5 @@
 // The error box, the range-error box, and the about and version windows.
+#include <QAccessible>
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -159,6 +160,20 @@ private slots:
             QCOMPARE(picture, QSize(471, 390));
             QVERIFY(!about->isVisible());
         }
+    }
+
+    void aboutWindowTellsAReaderWhatItsPictureSays() {
+        TForm2* about = m_fixture->windows.Form2;
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(about);
+        QAccessibleInterface* picture =
+            QAccessible::queryAccessibleInterface(about->findChild<QLabel*>(QStringLiteral("Image1")));
+        // The words drawn on the picture, then what it shows; the window's description is what a
+        // reader speaks when the window opens.
+        const QString words = QStringLiteral("Vextorin 科学计算器 · 函数绘图 Version 1.21");
+        QCOMPARE(picture->text(QAccessible::Name), words);
+        QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("坐标网格上的三条彩色函数曲线"));
+        QCOMPARE(window->text(QAccessible::Description),
+                 words + QStringLiteral("。坐标网格上的三条彩色函数曲线"));
     }
 
     // clang-format off

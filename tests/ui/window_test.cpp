@@ -562,15 +562,16 @@ private slots:
         QTest::addColumn<QStringList>("reached");
         QTest::addColumn<QStringList>("hidden");
         const QStringList plotPanel{"Edit2", "Edit3", "Button1", "Button2"};
-        QTest::newRow("calculator") << QStringList{} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("calculator") << QStringList{} << QStringList{"Edit1", "qt_tabwidget_tabbar"}
+                                    << plotPanel;
         QTest::newRow("mini") << QStringList{"BitBtn2"} << QStringList{"Edit1"}
                               << plotPanel + QStringList{"qt_tabwidget_tabbar"};
-        QTest::newRow("function") << QStringList{"BitBtn6"} << plotPanel + QStringList{"Edit1", "qt_tabwidget_tabbar"}
-                                  << QStringList{};
+        QTest::newRow("function") << QStringList{"BitBtn6"}
+                                  << plotPanel + QStringList{"Edit1", "qt_tabwidget_tabbar"} << QStringList{};
         QTest::newRow("function, then calculator")
             << QStringList{"BitBtn6", "BitBtn5"} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
-        QTest::newRow("mini, then full") << QStringList{"BitBtn2", "BitBtn1"}
-                                         << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
+        QTest::newRow("mini, then full")
+            << QStringList{"BitBtn2", "BitBtn1"} << QStringList{"Edit1", "qt_tabwidget_tabbar"} << plotPanel;
     }
 
     void tabReachesOnlyWhatTheLayoutShows() {
@@ -593,6 +594,78 @@ private slots:
                          .invisible,
                      qPrintable(name));
         }
+    }
+
+    void toolBarsAreEnteredWithF10() {
+        m_fixture->click("BitBtn6");
+        QWidget* edit2 = m_fixture->control("Edit2");
+        QTRY_COMPARE(QApplication::focusWidget(), edit2);
+        const auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        };
+        const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+        press(Qt::Key_F10);
+        QCOMPARE(focusName(), QStringLiteral("ToolButton4"));
+        QStringList walked;
+        for (int i = 0; i < 8; ++i) {
+            press(Qt::Key_Right);
+            walked << focusName();
+        }
+        QCOMPARE(walked, (QStringList{"ToolButton5", "ToolButton6", "ToolButton7", "ToolButton8",
+                                      "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}));
+        press(Qt::Key_Left);
+        QCOMPARE(focusName(), QStringLiteral("ToolButton3"));
+
+        // Space presses the button under the focus, which keeps the focus for the next press.
+        press(Qt::Key_Home);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(focusName(), QStringLiteral("ToolButton6"));
+        const int scale = JCoordinate::Instance().GetScale();
+        press(Qt::Key_Space);
+        QCOMPARE(JCoordinate::Instance().GetScale(), scale + 10);
+        QCOMPARE(focusName(), QStringLiteral("ToolButton6"));
+
+        // Escape goes back to the edit box the keypad writes into.
+        press(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), edit2);
+        // The pointer still leaves the focus where it was.
+        m_fixture->click("ToolButton7");
+        QCOMPARE(QApplication::focusWidget(), edit2);
+
+        // In the calculator layout the tool bars are not shown: F10 does nothing there.
+        m_fixture->click("BitBtn5");
+        QWidget* edit1 = m_fixture->control("Edit1");
+        QTRY_COMPARE(QApplication::focusWidget(), edit1);
+        press(Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), edit1);
+
+        // The colour button's menu opens from the keyboard, with Space or the Down key.
+        m_fixture->click("BitBtn6");
+        QTRY_COMPARE(QApplication::focusWidget(), edit2);
+        auto* colours = m_fixture->form().findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        int opened = 0;
+        connect(colours, &QMenu::aboutToShow, colours, [&] {
+            ++opened;
+            QTimer::singleShot(0, colours, &QMenu::close);
+        });
+        press(Qt::Key_F10);
+        QCOMPARE(focusName(), QStringLiteral("ToolButton4"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(opened, 1);
+    }
+
+    void exportIsCtrlSInEveryLayout() {
+        int dialogs = 0;
+        SetSaveDialogPresenter([&](QFileDialog&) {
+            ++dialogs;
+            return QString();
+        });
+        QTest::keyClick(m_fixture->control("Edit1"), Qt::Key_S, Qt::ControlModifier);
+        m_fixture->click("BitBtn2");
+        QTest::keyClick(m_fixture->control("Edit1"), Qt::Key_S, Qt::ControlModifier);
+        SetSaveDialogPresenter({});
+        QCOMPARE(dialogs, 2);
     }
 
     void statusBar2PanelsKeepTheirWidths() {
