@@ -1,6 +1,6 @@
 // TForm1, the main window: display, mode buttons, keypad pages, digit pad, plot panel and strip.
-// Its handlers live in three units along the panels: f1.cpp (the frame), f1_keypad.cpp (the
-// keypad) and f1_plot.cpp (the plot panel).
+// It lives in four units: three along the panels, f1.cpp (the frame), f1_keypad.cpp (the keypad)
+// and f1_plot.cpp (the plot panel), and f1_accessibility.cpp (what a screen reader hears of it).
 #pragma once
 
 #include <QList>
