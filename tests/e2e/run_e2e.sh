@@ -8,22 +8,9 @@ binary=$1
 out=$2
 mkdir -p "$out"
 
-if [[ -z ${E2E_INSIDE:-} ]]; then
-  export E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
-fi
-
-# Only the fonts the window maps its design fonts to.
-cat > "$out/fonts.conf" <<EOF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/wqy</dir>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <cachedir>$out/fontcache</cachedir>
-</fontconfig>
-EOF
-export FONTCONFIG_FILE=$out/fonts.conf
+source "$here/session.sh"
+run_inside_session 1280x800 "$@"
+pin_fonts "$out/fonts.conf" "$out/fontcache"
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8

@@ -10,22 +10,9 @@ binary=$1
 out=$2
 mkdir -p "$out"
 
-if [[ -z ${E2E_INSIDE:-} ]]; then
-  export E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 2600x2000x24" dbus-run-session -- "$0" "$@"
-fi
-
-# Only the fonts the window maps its design fonts to.
-cat > "$out/fonts-wayland.conf" <<XML
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/wqy</dir>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <cachedir>$out/fontcache-wayland</cachedir>
-</fontconfig>
-XML
-export FONTCONFIG_FILE=$out/fonts-wayland.conf
+source "$here/session.sh"
+run_inside_session 2600x2000 "$@"
+pin_fonts "$out/fonts-wayland.conf" "$out/fontcache-wayland"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-wayland.XXXXXX")
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime

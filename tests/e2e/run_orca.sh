@@ -9,21 +9,9 @@ binary=$1
 out=$2
 mkdir -p "$out"
 
-if [[ -z ${E2E_INSIDE:-} ]]; then
-  export E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
-fi
-
-cat > "$out/fonts.conf" <<FONTS
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/wqy</dir>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <cachedir>$out/fontcache</cachedir>
-</fontconfig>
-FONTS
-export FONTCONFIG_FILE=$out/fonts.conf
+source "$here/session.sh"
+run_inside_session 1280x800 "$@"
+pin_fonts "$out/fonts.conf" "$out/fontcache"
 # A runtime folder of this run's own: the speech service started for it listens there.
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/vextorin-orca-runtime.XXXXXX)
 export HOME=$out/home
