@@ -24,21 +24,71 @@ double NativeB(double x, double y) { return std::sin(x) * std::cos(y) + x * x; }
 double NativeC(double x, double) { return std::exp(x) / (1 + x * x); }
 double NativeD(double x, double y) { return std::sqrt(std::fabs(x)) + y * y * y - 2 * x * y + 1; }
 double NativeE(double x, double y) { return (x + 1) * (x - 1) * (x + 2) * (x - 2) / (1 + y * y); }
+double NativeF(double x, double y) { return std::sin(x * y) + std::cos(x / (1 + y * y)) - std::tan(x * 0.5); }
+double NativeG(double x, double y) {
+    return std::atan(x) * (1.57079632675 - std::atan(y)) + std::sin(3.141592653589793 * x);
+}
+double NativeH(double x, double y) { return std::sinh(x) - std::cosh(y) * std::tanh(x * y); }
+double NativeI(double x, double y) { return std::exp(-x * x) + std::log(1 + y * y) - std::log10(3 + x); }
+double NativeJ(double x, double y) {
+    return std::sqrt(std::fabs(x * y)) + std::fabs(x) * -y - std::sqrt(x * x + y * y);
+}
+double NativeK(double x, double y) {
+    return (x * x + y * y - 1) * (x * x + y * y - 1) * (x * x + y * y - 1) - x * x * y * y * y;
+}
+double NativeL(double x, double y) {
+    return ((((2 * x - 3) * x + 5) * x - 7) * x + 11) * x - 13 + y * (y * (y - 1) + 1);
+}
+double NativeM(double x, double y) {
+    return 3.141592653589793 * x * x - 2 * 3.141592653589793 * y + 0.02241383 * x * y + 9.80665;
+}
+double NativeN(double x, double y) {
+    return x + y - x * y + x * x - y * y + std::sin(x) - std::cos(y) + std::exp(-x * x) +
+           std::sqrt(std::fabs(y)) + x * x * x - y * y * y + 2 * x * y - 3 * x + 4 * y - 5 + std::tanh(x) +
+           std::atan(y);
+}
 
 struct Formula {
     const char* name;
-    const char* text;  // the same text in every language
+    const char* text;  // ours
     NativeFunction native;
     double nativeTarget;  // the least fraction of the native call's speed ours must reach
+    // The same formula in the peers' languages where ours differs (null: the same text).
+    const char* muparserText = nullptr;
+    const char* exprtkText = nullptr;
+    const char* MuparserText() const { return muparserText ? muparserText : text; }
+    const char* ExprtkText() const { return exprtkText ? exprtkText : text; }
 };
 
+// Every word the machine code takes appears at least once: the four arithmetic words, ~, abs,
+// sqrt, sin, cos, tan, arctan, arccot, exp, ln, lg, SinH, CosH, TanH, constants, deep products and
+// polynomials, and a long text.
 // clang-format off
 const Formula kFormulas[] = {
     {"A", "x*x+y*y", NativeA, 0.99},
-    {"B", "sin(x)*cos(y)+x*x", NativeB, 0.9},
-    {"C", "exp(x)/(1+x*x)", NativeC, 0.75},
-    {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD, 0.5},
-    {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE, 0.45},
+    {"B", "sin(x)*cos(y)+x*x", NativeB, 0.95},
+    {"C", "exp(x)/(1+x*x)", NativeC, 0.95},
+    {"D", "sqrt(abs(x))+y*y*y-2*x*y+1", NativeD, 0.95},
+    {"E", "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)", NativeE, 0.95},
+    {"F", "sin(x*y)+cos(x/(1+y*y))-tan(x*0.5)", NativeF, 0.95},
+    {"G", "arctan(x)*arccot(y)+sin(\xCF\x80*x)", NativeG, 0.95,
+     "atan(x)*(1.57079632675-atan(y))+sin(3.141592653589793*x)",
+     "atan(x)*(1.57079632675-atan(y))+sin(3.141592653589793*x)"},
+    {"H", "SinH(x)-CosH(y)*TanH(x*y)", NativeH, 0.95,
+     "sinh(x)-cosh(y)*tanh(x*y)", "sinh(x)-cosh(y)*tanh(x*y)"},
+    {"I", "exp(~x*x)+ln(1+y*y)-lg(3+x)", NativeI, 0.95,
+     "exp(-x*x)+ln(1+y*y)-log10(3+x)", "exp(-x*x)+log(1+y*y)-log10(3+x)"},
+    {"J", "sqrt(abs(x*y))+abs(x)*~y-sqrt(x*x+y*y)", NativeJ, 0.95,
+     "sqrt(abs(x*y))+abs(x)*(-y)-sqrt(x*x+y*y)", "sqrt(abs(x*y))+abs(x)*(-y)-sqrt(x*x+y*y)"},
+    {"K", "(x*x+y*y-1)*(x*x+y*y-1)*(x*x+y*y-1)-x*x*y*y*y", NativeK, 0.95},
+    {"L", "((((2*x-3)*x+5)*x-7)*x+11)*x-13+y*(y*(y-1)+1)", NativeL, 0.95},
+    {"M", "\xCF\x80*x*x-2*\xCF\x80*y+Vm*x*y+g", NativeM, 0.95,
+     "3.141592653589793*x*x-2*3.141592653589793*y+0.02241383*x*y+9.80665",
+     "3.141592653589793*x*x-2*3.141592653589793*y+0.02241383*x*y+9.80665"},
+    {"N", "x+y-x*y+x*x-y*y+sin(x)-cos(y)+exp(~x*x)+sqrt(abs(y))+x*x*x-y*y*y+2*x*y-3*x+4*y-5+TanH(x)+arctan(y)",
+     NativeN, 0.95,
+     "x+y-x*y+x*x-y*y+sin(x)-cos(y)+exp(-x*x)+sqrt(abs(y))+x*x*x-y*y*y+2*x*y-3*x+4*y-5+tanh(x)+atan(y)",
+     "x+y-x*y+x*x-y*y+sin(x)-cos(y)+exp(-x*x)+sqrt(abs(y))+x*x*x-y*y*y+2*x*y-3*x+4*y-5+tanh(x)+atan(y)"},
 };
 // clang-format on
 // Against exprtk: at least its speed on each formula, and this much in geometric mean.
@@ -92,7 +142,7 @@ void MuParser(benchmark::State& state, const Formula& f) {
     mu::Parser parser;
     parser.DefineVar("x", &x);
     parser.DefineVar("y", &y);
-    parser.SetExpr(f.text);
+    parser.SetExpr(f.MuparserText());
     SumOverGrid(state, x, y, [&] { return parser.Eval(); });
 }
 
@@ -105,7 +155,7 @@ void Exprtk(benchmark::State& state, const Formula& f) {
     exprtk::expression<double> expression;
     expression.register_symbol_table(symbols);
     exprtk::parser<double> parser;
-    if (!parser.compile(f.text, expression)) {
+    if (!parser.compile(f.ExprtkText(), expression)) {
         state.SkipWithError("exprtk did not compile the formula");
         return;
     }
