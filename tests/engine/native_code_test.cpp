@@ -245,6 +245,12 @@ TEST(NativeCode, MemoryHeldInProportionToTheLiveRoutines) {
     EXPECT_EQ(value, std::sin(0.5) * (kCompiles - kKeepEvery) + 2 / (1 + 0.5 * 0.5));
 }
 
+#else
+
+TEST(NativeCode, MachineCode) {
+    GTEST_SKIP() << "the machine code is generated on x86-64 Linux only; the evaluator runs every program";
+}
+
 #endif
 
 }  // namespace
