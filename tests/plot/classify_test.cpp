@@ -1,4 +1,4 @@
-// The choice between the explicit drawer and the implicit scan.
+// The equation's form: y = f(x), x = g(y) or neither, which decides how it is drawn.
 #include <gtest/gtest.h>
 
 #include <string_view>
