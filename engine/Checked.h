@@ -12,6 +12,13 @@
 
 #include "engine/Errors.h"
 
+// Every operation is computed in double precision and rounded once, on every processor. Doubles
+// evaluated in wider registers (the x87's, on 32-bit x86 without -mfpmath=sse) would give other
+// results and miss overflows: 2/3-1/3-1/3 is not 0 there, nor does 1E300*1E10/1E10 overflow.
+#if !defined(__FLT_EVAL_METHOD__) || __FLT_EVAL_METHOD__ != 0
+#error "the engine needs doubles evaluated in double precision (on 32-bit x86: -msse2 -mfpmath=sse)"
+#endif
+
 namespace steps {
 
 /// Tells the installed hook of a maths-library range error (defined with the hook).

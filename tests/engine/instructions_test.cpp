@@ -443,4 +443,10 @@ TEST(Instructions, RoutinesDisassembleToTheExpectedInstructions) {
 
 }  // namespace
 
+#else
+
+TEST(Instructions, RoutinesDisassembleToTheExpectedInstructions) {
+    GTEST_SKIP() << "the machine code is generated on x86-64 Linux only";
+}
+
 #endif

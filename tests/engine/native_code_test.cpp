@@ -361,6 +361,12 @@ TEST(NativeCode, CodeMemoryStaysBoundedWhateverIsKept) {
     }
 }
 
+#else
+
+TEST(NativeCode, MachineCode) {
+    GTEST_SKIP() << "the machine code is generated on x86-64 Linux only; the evaluator runs every program";
+}
+
 #endif
 
 }  // namespace
