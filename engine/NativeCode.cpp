@@ -79,24 +79,6 @@ using words::Native;
 constexpr double kLargestBound = 1e300;
 constexpr double kAnyFinite = std::numeric_limits<double>::max();
 double Bounded(double bound) { return bound <= kLargestBound ? bound : steps::kInfinity; }
-// A bound on |f(c)| for |c| <= argument.
-double ResultBound(std::int32_t index, double argument) {
-    const bool finite = argument <= kAnyFinite;
-    switch (index) {
-        case opSin:
-        case opCos:
-        case opTanH: return 1.0;
-        case opArcTan:
-        case opArcCot: return 4.0;
-        case opTan: return kLargestBound;  // of an argument below 2^53: about 1E16 at most
-        case opLn: return finite ? 746.0 : steps::kInfinity;
-        case opLg: return finite ? 324.0 : steps::kInfinity;
-        case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
-        case opSinH:
-        case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
-        default: return steps::kInfinity;
-    }
-}
 
 // Repeated operations are looked for in lists up to this long.
 constexpr std::size_t kMostShared = 256;
@@ -475,7 +457,7 @@ private:
             else if (const words::Word& word = words::Of(element.Index); word.arity == 2)
                 Binary(word.native);
             else
-                Unary(word, element.Index);
+                Unary(word);
             if (element.Kind == ekOperator) Keep(i);
         }
         // The root, when finite, is the value.
@@ -621,7 +603,7 @@ private:
 
     // Negation, abs, sqrt, ln, lg, sinh and cosh keep an infinity infinite (or fall back on it)
     // and sin, cos and tan fall back on it: their argument may be pending.
-    void Unary(const words::Word& word, std::int32_t index) {
+    void Unary(const words::Word& word) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
@@ -652,7 +634,7 @@ private:
                 const words::Word& called = word;
                 if (called.turnsInfinityFinite) Settle(top);
                 result.raw = argument.raw && !called.mayOverflow;
-                result.bound = ResultBound(index, m_stack[top].bound);
+                result.bound = Bounded(called.resultBound(m_stack[top].bound));
                 // The library computes ln and lg of a subnormal even where the evaluator's
                 // comparison reads it as zero.
                 if (called.positiveArgument) CheckAboveZero(top);
