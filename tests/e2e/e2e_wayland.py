@@ -11,7 +11,6 @@ accessibility bus. Screenshots of the window land in the output folder as waylan
 Usage: e2e_wayland.py <vextorin binary> <folder for screenshots and exported files>
 """
 
-import json
 import os
 import shutil
 import struct
@@ -22,7 +21,8 @@ import time
 
 import pyatspi
 
-from e2e_test import BINARY, OUT, check, failures, find, press, set_text, states, text_of, wait_for, walk
+from e2e_test import (BINARY, OUT, check, failures, find, press, press_later, run_quiet, same, set_text, states,
+                      text_of, wait_for, walk)
 import e2e_test
 
 # Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
@@ -30,33 +30,6 @@ import e2e_test
 TITLE_HEIGHT = 30
 BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
 PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
-
-
-# Presses a control from a process of its own: a press that opens a modal box, a menu or a dialog
-# is answered only once that closes again, and this process must go on meanwhile.
-PRESSER = """
-import json, sys
-sys.path.insert(0, sys.argv[4])
-import e2e_test as t
-acc = t.application()
-for role, name in json.loads(sys.argv[3]):
-    acc = t.wait_for(lambda: t.find(acc, role, name), 5)
-try:
-    t.press(acc)
-except Exception:
-    pass  # no answer while a modal window was open, or the program went meanwhile
-"""
-
-
-def press_later(*chain):
-    """Presses the control found by following (role, name) steps from the application."""
-    return subprocess.Popen([sys.executable, "-c", PRESSER, BINARY, OUT, json.dumps(chain),
-                             os.path.dirname(os.path.abspath(__file__))],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def run_quiet(*command):
-    return subprocess.run(list(command), capture_output=True, text=True, check=True).stdout.strip()
 
 
 class Compositor:
@@ -77,14 +50,9 @@ class Compositor:
         for attempt in range(40):
             time.sleep(0.5)
             path = self.grab(f"empty{attempt % 2}")
-            if self.empty is not None and self.same(self.empty, path):
+            if self.empty is not None and same(self.empty, path):
                 break
             self.empty = path
-
-    @staticmethod
-    def same(a, b):
-        compared = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
-        return compared.stderr.strip() == "0"
 
     def stop(self):
         self.process.terminate()
