@@ -18,12 +18,11 @@ import subprocess
 import sys
 import time
 
-import pyatspi
 import Xlib.X
 import Xlib.display
 
-from e2e_test import BINARY, OUT, check, failures, find, press, press_later, run_quiet, same, states, wait_for
-import e2e_test
+from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, main_window, press, press_later, run_quiet,
+                         same, states, stop, wait_for)
 
 # Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
 # the rightmost 8 from the window's right edge (its shadowless frame is 3 wide at the sides).
@@ -33,6 +32,7 @@ OUTPUT = (1280, 800)  # the compositor's output, in its own pixels
 # Where the main window is dragged in the function layout before the dialogs open: at the output's
 # bottom right, clear of the place GNOME gives a new window at the top left.
 MAIN_PLACE = (481, 280)
+APP = None  # the program on the accessibility bus, once started
 
 class Mutter:
     """Mutter nested on the X server, its output at the top-left corner, scale device pixels per pixel."""
@@ -175,10 +175,10 @@ def maximize_ten_times(mutter, process, what, reference, region):
 
 def help_window(mutter, process, item, name, shot, reference):
     press_later(("frame", "Vextorin"), ("push button", "帮助(H)"))
-    if not check(wait_for(lambda: find(e2e_test.APP, "menu item", item), 5) is not None, f"the menu item {item}"):
+    if not check(wait_for(lambda: find(APP, "menu item", item), 5) is not None, f"the menu item {item}"):
         return
     press_later(("menu item", item))
-    check(wait_for(lambda: find(e2e_test.APP, "dialog", name), 5) is not None, f"{name} opens")
+    check(wait_for(lambda: find(APP, "dialog", name), 5) is not None, f"{name} opens")
     time.sleep(0.5)
     region = (0, MAIN_PLACE[0])
     frame = mutter.settled_frame(reference, region)
@@ -186,7 +186,7 @@ def help_window(mutter, process, item, name, shot, reference):
         screenshot(frame, f"gnome-{mutter.scale}x-{shot}.png")
         maximize_ten_times(mutter, process, name, reference, region)
         mutter.click(mutter.title_button(frame, "close"))
-    check(wait_for(lambda: find(e2e_test.APP, "dialog", name) is None, 5) is not None, f"{name} closes")
+    check(wait_for(lambda: find(APP, "dialog", name) is None, 5) is not None, f"{name} closes")
 
 
 def journey(scale):
@@ -199,9 +199,9 @@ def journey(scale):
         environment.pop("DISPLAY", None)
         with open(stderr_path, "w") as stderr:
             process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
-        app = e2e_test.application()
-        e2e_test.APP = app
-        window = e2e_test.main_window(app) if app is not None else None
+        global APP
+        APP = application()
+        window = main_window(APP) if APP is not None else None
         if not check(window is not None, f"scale {scale}: the main window appears on the accessibility bus"):
             return
         time.sleep(1.0)
@@ -213,7 +213,7 @@ def journey(scale):
         # Widened where GNOME placed the window, the function layout stays on the output.
         press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
         fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
-        check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None, "the function layout")
+        check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
         time.sleep(0.5)
         frame = mutter.settled_frame(mutter.empty, everything)
         screenshot(frame, f"gnome-{scale}x-function.png")
@@ -231,9 +231,8 @@ def journey(scale):
         help_window(mutter, process, "版本 ...", "版本信息", "version", reference)
         check(process.poll() is None, f"scale {scale}: the program is still running")
     finally:
-        if process is not None and process.poll() is None:
-            process.kill()
-            process.wait()
+        if process is not None:
+            stop(process)
         mutter.stop()
     with open(stderr_path, errors="replace") as log:
         asked = [line.strip() for line in log if "-> xdg_activation_v1@" in line]
@@ -245,6 +244,4 @@ SCALE = int(sys.argv[3])
 journey(SCALE)
 for leftover in (f for f in os.listdir(OUT) if f.startswith(f".gnome-{SCALE}x-")):
     os.remove(os.path.join(OUT, leftover))
-print(f"end-to-end on GNOME's compositor at scale {SCALE}: {len(failures)} failures in {time.time() - started:.1f} s",
-      flush=True)
-sys.exit(1 if failures else 0)
+finish(f"end-to-end on GNOME's compositor at scale {SCALE}", started)
