@@ -24,6 +24,7 @@ VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurati
     setDesktopFileName(QStringLiteral("org.vextorin.Vextorin"));
     InstallAccessibility();
     InstallFixedSizeWindowGuard(this);
+    StopActivationRequestsOnFocusChanges(this);
     if (fonts != nullptr) fonts->Wait();
     InstallCjkFace();
     // The window's font for every window, boxes and menus included: they show Chinese text, and

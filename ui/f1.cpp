@@ -202,10 +202,6 @@ void TForm1::paintEvent(QPaintEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutRightAligned();
-    // Maximized for a moment on Wayland (see InstallFixedSizeWindowGuard), the window takes the
-    // compositor's size until it is restored.
-    constexpr Qt::WindowStates kTakesTheScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (windowHandle() != nullptr && (windowHandle()->windowStates() & kTakesTheScreen)) return;
     // A size that the window manager imposed passes the width rule as well.
     const int outerWidth = WidthRule(OuterWidth());
     if (outerWidth != OuterWidth()) ApplyClientSize(outerWidth, OuterHeight());
