@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plot/LinePixels.h"
 #include "ui/Fonts.h"
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 QPen OnePixelPen(TColor color) {
     QPen pen(ToQColor(color));
@@ -89,40 +88,17 @@ void QImageCanvas::Changed() {
 
 void QImageCanvas::MoveTo(int x, int y) { m_position = {x, y}; }
 
-// A Bresenham line written pixel by pixel: QPainter::drawLine paints both end points, and the
-// canvas must leave the end point out. Only the steps whose major coordinate falls inside the
-// picture are visited, so a line to a far-away point costs no more than one across the picture.
+// Written pixel by pixel: QPainter::drawLine paints both end points, and the canvas must leave the
+// end point out.
 void QImageCanvas::LineTo(int x, int y) {
     EnsureImage();
-    const std::int64_t x0 = m_position.X, y0 = m_position.Y;
-    const std::int64_t dx = std::int64_t(x) - x0, dy = std::int64_t(y) - y0;
+    const TPoint from = m_position;
     m_position = {x, y};
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const std::int64_t steps = std::llabs(major);
-    if (steps == 0) return;
-    Record(LineCall{{int(x0), int(y0)}, {x, y}, m_penColor});
-    const std::int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-    const std::int64_t majorLimit = xMajor ? Width() : Height();
-    const std::int64_t majorSign = major > 0 ? 1 : -1, minorSign = minor >= 0 ? 1 : -1;
-
-    // Steps i with 0 <= majorStart + i * majorSign < majorLimit.
-    std::int64_t first = majorSign > 0 ? -majorStart : majorStart - (majorLimit - 1);
-    std::int64_t last = majorSign > 0 ? majorLimit - 1 - majorStart : majorStart;
-    first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, steps - 1);
-
+    if (from == m_position) return;
+    Record(LineCall{from, m_position, m_penColor});
     const QRgb rgb = ToQColor(m_penColor).rgb();
-    for (std::int64_t i = first; i <= last; ++i) {
-        // Nearest minor coordinate, halves rounded away from the start.
-        const Wide offset = (Wide(2) * i * std::llabs(minor) + steps) / (Wide(2) * steps);
-        const std::int64_t px = majorStart + i * majorSign;
-        const Wide py = Wide(minorStart) + offset * minorSign;
-        const Wide column = xMajor ? Wide(px) : py, row = xMajor ? py : Wide(px);
-        if (column >= 0 && column < Width() && row >= 0 && row < Height()) {
-            m_image.setPixel(int(column), int(row), rgb);
-        }
-    }
+    ForEachLinePixel(from, m_position, Width(), Height(),
+                     [&](int column, int row) { m_image.setPixel(column, row, rgb); });
     Changed();
 }
 
@@ -185,12 +161,23 @@ void QImageCanvas::TextOut(int x, int y, std::string_view text) {
 
 void QImageCanvas::Record(Call call) { m_record.push_back(std::move(call)); }
 
+std::vector<CanvasCall> QImageCanvas::LinesSince(std::size_t first) const {
+    std::vector<CanvasCall> lines;
+    for (std::size_t i = first; i < m_record.size(); ++i) {
+        if (const auto* line = std::get_if<LineCall>(&m_record[i])) {
+            lines.emplace_back(canvas_call::MoveTo{line->from.X, line->from.Y});
+            lines.emplace_back(canvas_call::LineTo{line->to.X, line->to.Y});
+        }
+    }
+    return lines;
+}
+
 const QImage& QImageCanvas::DeviceImage(qreal ratio) {
     EnsureImage();
     if (ratio == 1.0) return m_image;
     if (m_device.isNull() || m_deviceRatio != ratio) {
-        m_device = QImage(int(std::ceil(m_width * ratio)), int(std::ceil(m_height * ratio)),
-                          QImage::Format_RGB32);
+        m_device =
+            QImage(int(std::ceil(m_width * ratio)), int(std::ceil(m_height * ratio)), QImage::Format_RGB32);
         m_device.setDevicePixelRatio(ratio);
         m_device.fill(Qt::white);
         m_deviceRatio = ratio;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/Canvas.h"
+#include "plot/PlotJob.h"
 
 class QPainter;
 
@@ -63,6 +64,10 @@ public:
     /// drawing since the picture was last filled whole is drawn again at that resolution, with
     /// antialiased lines and outlines and the labels' font at that size. Image() stays the picture.
     const QImage& DeviceImage(qreal ratio);
+    /// How many drawings the picture shows since it was last filled whole.
+    std::size_t DrawingCount() const { return m_record.size(); }
+    /// The lines among those drawings from the `first` on, as the drawing calls that made them.
+    std::vector<CanvasCall> LinesSince(std::size_t first) const;
     /// The current position that MoveTo and LineTo leave.
     TPoint PenPosition() const { return m_position; }
     /// Called after every drawing call, e.g. to schedule a repaint.

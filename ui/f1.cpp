@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -220,7 +221,8 @@ void TForm1::EditTooLong() {
 }
 
 void TForm1::PageControl1Change() {
-    FocusCurrentEdit(false);
+    // Pages chosen on the tab bar with the arrow keys leave the focus there, for the next arrow.
+    if (!PageControl1->tabBar()->hasFocus()) FocusCurrentEdit(false);
     PageChangedForReaders();
 }
 
@@ -250,6 +252,7 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
         return true;
     if (type == QEvent::KeyPress) {
         FormKeyDown(keyEvent->modifiers());
+        if (ReaderKey(widget, *keyEvent)) return true;
         if (watched == Edit1) Edit1KeyPress(keyEvent->key());
     } else {
         FormKeyUp(keyEvent->modifiers());

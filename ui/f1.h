@@ -1,6 +1,7 @@
 // TForm1, the main window: display, mode buttons, keypad pages, digit pad, plot panel and strip.
-// It lives in four units: three along the panels, f1.cpp (the frame), f1_keypad.cpp (the keypad)
-// and f1_plot.cpp (the plot panel), and f1_accessibility.cpp (what a screen reader hears of it).
+// It lives in five units: three along the panels, f1.cpp (the frame), f1_keypad.cpp (the keypad)
+// and f1_plot.cpp (the plot panel), f1_accessibility.cpp (what a screen reader hears of it) and
+// f1_keyboard.cpp (the window from the keyboard alone, the picture traced and heard).
 #pragma once
 
 #include <QList>
@@ -19,11 +20,14 @@ class LineRecordingCanvas;
 class PanelStatusBar;
 class PictureControl;
 class PlotPanelHost;
+class PlotSound;
+class PlotTrace;
 class PlotPicture;
 class ReaderNotice;
 class QAction;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -129,6 +133,21 @@ private:
     void SelectFirstItemOnceShown(QMenu* menu);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
+    /// A closed menu leaves the focus where it was before it opened, and Qt tells a reader nothing:
+    /// the reader is told again where the focus is, or it would go on reading the closed menu.
+    void FocusBackForReaders();
+
+    // The window from the keyboard alone (f1_keyboard.cpp).
+    /// The keys that reach what the pointer reaches: the page keys (Ctrl+Tab, Ctrl+PageDown and
+    /// back), the keypad's arrows, Enter and Escape, the result again (F2), the picture's trace
+    /// (Ctrl+T) and tone (Ctrl+P, Escape stops it), and Alt with a letter that no menu takes, which
+    /// types nothing. True when the key was used.
+    bool ReaderKey(QWidget* focused, const QKeyEvent& event);
+    /// Speaks the result line again: "结果" and its value.
+    void SpeakResult();
+    void CreateTraceAndSound();
+    /// Plays the picture as a tone, left to right, its pitch following the curve.
+    void PlayPicture();
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();
@@ -246,4 +265,7 @@ private:
     bool m_plotPanelQueued = false;             // the first paint has asked for the panel
     std::unique_ptr<PlotPanelHost> m_plotHost;
     std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
+    std::size_t m_axesDrawings = 0;  // the picture's drawings up to the end of its axes: no curves
+    PlotTrace* m_trace = nullptr;    // owned by the picture
+    PlotSound* m_sound = nullptr;    // owned by the window
 };

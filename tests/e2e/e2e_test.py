@@ -235,7 +235,7 @@ def calculator_cases(window):
             if check(box is not None, f"{text!r}: an error box"):
                 texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
                 check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
-                press(find(box, "push button", "OK"))
+                press(find(box, "push button", "确定"))
                 check(wait_for(lambda: find(APP, "alert") is None, 5) is not None, "error box closed")
             check(result.name == before, f"{text!r}: result line kept after the box")
 

@@ -206,7 +206,7 @@ def equals_cases(window):
             if check(box is not None, f"{text!r}: an error box"):
                 texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
                 check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
-                press(find(box, "push button", "OK"))
+                press(find(box, "push button", "确定"))
                 check(wait_for(lambda: find(e2e_test.APP, "alert") is None, 5) is not None, "error box closed")
             check(result.name == before, f"{text!r}: result line kept after the box")
 
@@ -248,7 +248,7 @@ def export(window, folder):
     name_field = wait_for(lambda: next(a for a in walk(dialog) if a.getRoleName() == "text"
                                        and e2e_test.shown(a) and states(a).contains(pyatspi.STATE_EDITABLE)), 5)
     set_text(name_field, path)
-    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("Save", "保存", "&Save")),
+    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("保存(S)", "保存")),
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return
@@ -262,6 +262,28 @@ def export(window, folder):
             header = bitmap.read(54)
         bits, compression = struct.unpack_from("<HI", header, 28)
         check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
+
+
+def notices_reach_the_bus(window, left, right, draw):
+    """What a screen reader speaks without a focus change reaches the accessibility bus on Wayland
+    as on X11: the plot's end, the view commands, and the trace of the picture once it has the focus."""
+    notices = e2e_test.NOTICES
+    notices.take(wait=0, settle=0.1)
+    plot(left, right, draw, "y", "sin(x)")
+    said = notices.take()
+    check(said == ["绘图完成"], f"y = sin(x): notices {said}")
+    for name, spoken in (("放大", "放大，曲线已清除"), ("缩小", "缩小，曲线已清除"),
+                         ("恢复缺省状态", "恢复缺省状态，曲线已清除"), ("清空", "曲线已清除")):
+        press(find(window, "push button", name))
+        said = notices.take()
+        check(said == [spoken], f"{name}: notices {said}, wanted {spoken}")
+    plot(left, right, draw, "y", "sin(x)")
+    notices.take()
+    picture = find(window, "image", "函数图象")
+    if check(picture is not None, "the picture on the accessibility bus"):
+        picture.queryComponent().grabFocus()
+        said = notices.take()
+        check(said == ["x = 0.00: y = 0.00"], f"the trace: notices {said}")
 
 
 def maximize_request(compositor, process, window):
@@ -323,7 +345,7 @@ def journey(scale):
             left, right, draw = function_layout(window)
             time.sleep(0.5)
             compositor.screenshot("function")
-            plot(left, right, draw, "y", "sin(x)")
+            notices_reach_the_bus(window, left, right, draw)
             plot(left, right, draw, "x*x+y*y", "1")
             time.sleep(0.3)
             compositor.screenshot("plot")
@@ -347,6 +369,7 @@ def journey(scale):
         check(not faults, f"standard error of {os.path.basename(path)}: {faults}")
 
 
+e2e_test.NOTICES = e2e_test.Notices()
 started = time.time()
 for scale in (1, 2):
     journey(scale)
