@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/engine.h"
 
 namespace {
@@ -175,24 +176,6 @@ void Native(benchmark::State& state, const Formula& f) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
 }
 
-// Keeps the console output and collects each benchmark's evaluations per second: the median of
-// its repetitions when there are several, else its one run.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rates;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end()) continue;
-            const std::string name = run.run_name.str();
-            if (run.aggregate_name == "median" || (run.aggregate_name.empty() && !rates.contains(name)))
-                rates[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,17 +192,8 @@ int main(int argc, char** argv) {
 #endif
         benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
     }
-    // Unless told otherwise: seven interleaved repetitions of each, so that a busy machine shifts
-    // every contender alike, and the median of each.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=7",
-                interleave = "--benchmark_enable_random_interleaving=true",
-                aggregates = "--benchmark_display_aggregates_only=true", minTime = "--benchmark_min_time=0.2";
-    if (argc == 1)
-        args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    CollectingReporter reporter;
+    bench::Initialize(argc, argv);
+    bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const auto rate = [&](const char* who, const Formula& f) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
 #include "support/NullCanvas.h"
@@ -45,7 +46,7 @@ struct Scan {
     const char* name;
     std::string left;
     std::string right;
-    bool implicit;
+    bool implicit = false;      // as classified
     std::vector<Point> points;  // where the scan evaluates (both sides, for an implicit scan)
 };
 
@@ -96,11 +97,7 @@ void DrawOnce(const Scan& scan) {
     NullCanvas canvas;
     NullHost host;
     JDrawer drawer(canvas, host);
-    if (scan.implicit) {
-        drawer.DrawImplicit(scan.left, scan.right, kBlue);
-    } else {
-        drawer.DrawExplicit(scan.left, scan.right, kBlue);
-    }
+    drawer.Draw(scan.left, scan.right, kBlue);
 }
 
 // The explicit drawer evaluates only the side that is not the lone letter.
@@ -168,12 +165,13 @@ int main(int argc, char** argv) {
 
     // clang-format off
     std::vector<Scan> scans{
-        {"implicit_nothing_found", "x*x+y*y", "100", true, {}},
-        {"implicit_circle", "x*x+y*y", "1", true, {}},
-        {"explicit_sine", "y", "sin(x)", false, {}},
+        {"implicit_nothing_found", "x*x+y*y", "100"},
+        {"implicit_circle", "x*x+y*y", "1"},
+        {"explicit_sine", "y", "sin(x)"},
     };
     // clang-format on
     for (Scan& scan : scans) {
+        scan.implicit = ClassifyEquation(scan.left, scan.right) == EquationKind::Implicit;
         scan.points = scan.implicit ? ImplicitPoints(scan.left, scan.right) : ColumnPoints();
         benchmark::RegisterBenchmark(scan.name, Measure, &scan)
             ->Iterations(41)

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
 #include "support/NullCanvas.h"
@@ -46,11 +45,7 @@ void CoreOnce(const Plot& plot) {
     NullCanvas canvas;
     NullHost host;
     JDrawer drawer(canvas, host);
-    if (IsExplicitEquation(plot.left, plot.right)) {
-        drawer.DrawExplicit(plot.left, plot.right, kBlue);
-    } else {
-        drawer.DrawImplicit(plot.left, plot.right, kBlue);
-    }
+    drawer.Draw(plot.left, plot.right, kBlue);
 }
 
 // The core's time on a thread of its own, started like the job's, so that both run wherever the

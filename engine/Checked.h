@@ -64,17 +64,39 @@ inline bool Reciprocal(double d, double& result) {
     return true;
 }
 
-// clang-format off
-inline bool Add(double b, double a, double& r) { r = Checked(b + a, b, a); return true; }
-inline bool Subtract(double b, double a, double& r) { r = Checked(b - a, b, a); return true; }
-inline bool Multiply(double b, double a, double& r) { r = Checked(b * a, b, a); return true; }
-// clang-format on
+// The four arithmetic words.
+enum class Arithmetic : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide };
+inline constexpr int kArithmeticCount = 4;
 
-inline bool Divide(double b, double a, double& r) {
-    Compared(a);
-    if (a == 0.0) return false;
-    r = Checked(b / a, b, a);
+// b o a, rounded once, without a check.
+template <Arithmetic O>
+inline double Apply(double b, double a) {
+    if constexpr (O == Arithmetic::kAdd) return b + a;
+    if constexpr (O == Arithmetic::kSubtract) return b - a;
+    if constexpr (O == Arithmetic::kMultiply) return b * a;
+    return b / a;
+}
+
+// b o a under the full rules: a zero divisor fails, an overflow or invalid result is an error.
+template <Arithmetic O>
+inline bool ApplyChecked(double b, double a, double& r) {
+    if constexpr (O == Arithmetic::kDivide) {
+        Compared(a);
+        if (a == 0.0) return false;
+    }
+    r = Checked(Apply<O>(b, a), b, a);
     return true;
+}
+
+// Calls f with the arithmetic word o as its template argument.
+template <class F>
+constexpr decltype(auto) WithArithmetic(Arithmetic o, F&& f) {
+    switch (o) {
+        case Arithmetic::kAdd: return f.template operator()<Arithmetic::kAdd>();
+        case Arithmetic::kSubtract: return f.template operator()<Arithmetic::kSubtract>();
+        case Arithmetic::kMultiply: return f.template operator()<Arithmetic::kMultiply>();
+        default: return f.template operator()<Arithmetic::kDivide>();
+    }
 }
 
 // b × 10^a; here any arithmetic error becomes a failure instead of leaving the evaluation.

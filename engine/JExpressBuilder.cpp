@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Errors.h"
+#include "engine/Words.h"
 
 namespace {
 
@@ -106,9 +107,8 @@ bool JCustomExpressBuilder_ML::ParseVariable(const std::string& text, std::size_
 }
 
 void JPostfixExpressBuilder_ML::Convert(std::vector<JElem> elements) {
-    const auto& words = OperatorSet->GetWords();
     const auto& priorities = OperatorSet->GetPriorities();
-    const auto isWord = [&](const JElem& e, const char* word) { return words[e.Index] == word; };
+    const auto is = [](const JElem& e, words::Kind kind) { return words::Of(e.Index).kind == kind; };
 
     std::vector<JElem> stack;
     for (const JElem& element : elements) {
@@ -118,8 +118,8 @@ void JPostfixExpressBuilder_ML::Convert(std::vector<JElem> elements) {
         }
         if (stack.empty()) {
             stack.push_back(element);
-        } else if (isWord(element, ")")) {
-            while (!stack.empty() && !isWord(stack.back(), "(")) {
+        } else if (is(element, words::Kind::kClose)) {
+            while (!stack.empty() && !is(stack.back(), words::Kind::kOpen)) {
                 Elements.push_back(stack.back());
                 stack.pop_back();
             }
@@ -127,11 +127,11 @@ void JPostfixExpressBuilder_ML::Convert(std::vector<JElem> elements) {
                 stack.push_back(element);
             else
                 stack.pop_back();
-        } else if (isWord(stack.back(), "(")) {
+        } else if (is(stack.back(), words::Kind::kOpen)) {
             stack.push_back(element);
         } else {
             const int priority = priorities[element.Index];
-            while (!stack.empty() && !isWord(stack.back(), "(") &&
+            while (!stack.empty() && !is(stack.back(), words::Kind::kOpen) &&
                    priorities[stack.back().Index] <= priority) {
                 Elements.push_back(stack.back());
                 stack.pop_back();

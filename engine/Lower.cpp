@@ -25,10 +25,14 @@ using namespace steps;
 template <std::size_t I>
 constexpr Handler UnaryHandlerAt() {
     constexpr words::Word word = words::kWords[I];
-    if constexpr (I == opRect) return RectStep;
-    else if constexpr (word.form == words::Form::kValue) return Unary<word.value>;
-    else if constexpr (word.form == words::Form::kChecked) return UnaryOrFail<word.checked>;
-    else return Discard;  // the grouping marks, and the binary words (never asked for)
+    if constexpr (word.kind == words::Kind::kRect)
+        return RectStep;
+    else if constexpr (word.kind == words::Kind::kValue)
+        return Unary<word.value>;
+    else if constexpr (word.kind == words::Kind::kChecked)
+        return UnaryOrFail<word.checked>;
+    else
+        return Discard;  // the grouping marks, and the binary words (never asked for)
 }
 template <std::size_t... I>
 constexpr std::array<Handler, sizeof...(I)> UnaryHandlers(std::index_sequence<I...>) {
@@ -38,21 +42,10 @@ constexpr auto kUnaryHandlers = UnaryHandlers(std::make_index_sequence<JOperator
 
 Handler UnaryHandler(std::int32_t index) { return kUnaryHandlers.at(index); }
 
-bool IsArithmetic(std::int32_t index) {
-    return index == opAdd || index == opSubtract || index == opMultiply || index == opDivide;
-}
+bool IsArithmetic(std::int32_t index) { return words::Of(index).kind == words::Kind::kArithmetic; }
 
-// Calls F with the checked function of an arithmetic word as a template argument.
-template <class F>
-Handler WithArithmetic(std::int32_t index, F&& f) {
-    switch (index) {
-        case opAdd: return f.template operator()<Add>();
-        case opSubtract: return f.template operator()<Subtract>();
-        case opMultiply: return f.template operator()<Multiply>();
-        case opDivide: return f.template operator()<Divide>();
-        default: return nullptr;
-    }
-}
+// The operation of an arithmetic word.
+Arithmetic ArithmeticOf(std::int32_t index) { return words::Of(index).arithmetic; }
 
 // Calls F with a leaf's source as a template argument.
 template <class F>
@@ -96,7 +89,7 @@ Handler UnaryOfLeafHandler(std::int32_t function, Source leaf) {
 }
 
 Handler UnaryOfLeafIntoTopHandler(std::int32_t outer, std::int32_t function, Source leaf) {
-    return WithArithmetic(outer, [function, leaf]<BinaryFunction O>() {
+    return WithArithmetic(ArithmeticOf(outer), [function, leaf]<Arithmetic O>() {
         return WithLeafFunction(function, [leaf]<double (*F)(double)>() {
             return leaf == Source::kX ? Handler{UnaryOfLeafIntoTop<O, F, Source::kX>}
                                       : Handler{UnaryOfLeafIntoTop<O, F, Source::kY>};
@@ -104,17 +97,21 @@ Handler UnaryOfLeafIntoTopHandler(std::int32_t outer, std::int32_t function, Sou
     });
 }
 
-template <BinaryFunction F>
-Handler BinaryFor(Source a) {
-    return WithSource(a, []<Source A>() { return Handler{Binary<F, A>}; });
-}
-
 // The step of a word of two arguments, from the table of words, for where its right operand is.
 template <std::size_t I>
+Handler BinaryFor(Source a) {
+    if constexpr (words::kWords[I].kind == words::Kind::kArithmetic)
+        return WithSource(a,
+                          []<Source A>() { return Handler{ArithmeticStep<words::kWords[I].arithmetic, A>}; });
+    else
+        return WithSource(a, []<Source A>() { return Handler{Binary<words::kWords[I].binary, A>}; });
+}
+template <std::size_t I>
 constexpr Handler (*BinaryForAt())(Source) {
-    constexpr words::Word word = words::kWords[I];
-    if constexpr (word.form == words::Form::kBinary) return BinaryFor<word.binary>;
-    else return nullptr;
+    if constexpr (words::kWords[I].arity == 2)
+        return BinaryFor<I>;
+    else
+        return nullptr;
 }
 template <std::size_t... I>
 constexpr std::array<Handler (*)(Source), sizeof...(I)> BinaryFors(std::index_sequence<I...>) {
@@ -125,27 +122,28 @@ constexpr auto kBinaryFors = BinaryFors(std::make_index_sequence<JOperatorSet::k
 Handler BinaryHandler(std::int32_t index, Source a) { return kBinaryFors.at(index)(a); }
 
 // Both operands leaves, at most one of them a constant, under E, mod or pow.
-Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) {
-    const auto pair = [b, a]<BinaryFunction F>() {
-        return WithSource(b, [a]<Source B>() {
-            return WithSource(a, []<Source A>() { return Handler{LeafBinary<F, B, A>}; });
-        });
-    };
-    switch (index) {
-        case opExponent: return pair.operator()<Exponent>();
-        case opMod: return pair.operator()<Mod>();
-        default: return pair.operator()<Pow>();
-    }
+template <std::size_t I>
+Handler LeafBinaryFor(Source b, Source a) {
+    return WithSource(b, [a]<Source B>() {
+        return WithSource(a, []<Source A>() { return Handler{LeafBinary<words::kWords[I].binary, B, A>}; });
+    });
 }
+template <std::size_t I>
+constexpr Handler (*LeafBinaryForAt())(Source, Source) {
+    if constexpr (words::kWords[I].kind == words::Kind::kBinary)
+        return LeafBinaryFor<I>;
+    else
+        return nullptr;
+}
+template <std::size_t... I>
+constexpr std::array<Handler (*)(Source, Source), sizeof...(I)> LeafBinaryFors(std::index_sequence<I...>) {
+    return {LeafBinaryForAt<I>()...};
+}
+constexpr auto kLeafBinaryFors = LeafBinaryFors(std::make_index_sequence<JOperatorSet::kCount>());
 
+Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) { return kLeafBinaryFors.at(index)(b, a); }
 
 // The tree steps: one per shape and leaves with calls; the operations are in the step's slots.
-constexpr Arithmetic ArithmeticOf(std::int32_t index) {
-    return index == opAdd        ? Arithmetic::kAdd
-           : index == opSubtract ? Arithmetic::kSubtract
-           : index == opMultiply ? Arithmetic::kMultiply
-                                 : Arithmetic::kDivide;
-}
 
 enum class TreeShape { kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs, kPairThenLeaves, kLeavesThenPair };
 
@@ -196,7 +194,7 @@ struct LeafValue {
 
 // A value not yet emitted: a leaf (perhaps a function of x or y), or a small tree of the four
 // arithmetic words over leaves. It becomes a step when the next elements show what it feeds.
-struct Pending {
+struct Deferred {
     bool isTree = false;
     TreeShape shape = TreeShape::kPair;
     std::int32_t ops[3] = {};    // the operations, in text order
@@ -224,9 +222,9 @@ struct Pending {
         for (int i = 0; i < Leaves() - 1; ++i) SetOperation(instruction, i, ops[i]);
     }
     static void SetOperation(Instruction& instruction, int position, std::int32_t index) {
-        instruction.frameSlots[position] = static_cast<std::uint8_t>(
-            (instruction.frameSlots[position] & kSlotMask) |
-            (static_cast<unsigned>(ArithmeticOf(index)) << kOperationShift));
+        instruction.frameSlots[position] =
+            static_cast<std::uint8_t>((instruction.frameSlots[position] & kSlotMask) |
+                                      (static_cast<unsigned>(ArithmeticOf(index)) << kOperationShift));
     }
     bool Is(TreeShape s) const { return isTree && shape == s; }
 };
@@ -237,15 +235,15 @@ public:
         : m_code(lowered.code), m_constants(lowered.frameConstants) {}
 
     void PushLeaf(LeafValue leaf) {
-        if (m_pending.size() == kMostPending) EmitPush(TakeOldest());
-        Pending pending;
-        pending.leaves[0] = leaf;
-        m_pending.push_back(pending);
+        if (m_deferred.size() == kMostDeferred) EmitPush(TakeOldest());
+        Deferred deferred;
+        deferred.leaves[0] = leaf;
+        m_deferred.push_back(deferred);
     }
 
     void Unary(std::int32_t index) {
-        if (!m_pending.empty()) {
-            Pending& last = m_pending.back();
+        if (!m_deferred.empty()) {
+            Deferred& last = m_deferred.back();
             if (!last.isTree && last.leaves[0].function < 0 && last.leaves[0].source != Source::kConstant &&
                 LeafFunctionCode(index) != 0) {
                 last.leaves[0].function = index;
@@ -257,21 +255,21 @@ public:
     }
 
     void Binary(std::int32_t index) {
-        if (m_pending.size() >= 2) {
-            const Pending& b = m_pending[m_pending.size() - 2];
-            const Pending& a = m_pending.back();
-            if (std::optional<Pending> joined = Join(index, b, a)) {
-                m_pending.pop_back();
-                m_pending.back() = *joined;
+        if (m_deferred.size() >= 2) {
+            const Deferred& b = m_deferred[m_deferred.size() - 2];
+            const Deferred& a = m_deferred.back();
+            if (std::optional<Deferred> joined = Join(index, b, a)) {
+                m_deferred.pop_back();
+                m_deferred.back() = *joined;
                 return;
             }
         }
-        if (m_pending.empty()) {
+        if (m_deferred.empty()) {
             Emit(Step(BinaryHandler(index, Source::kStack)));
             return;
         }
-        const Pending a = m_pending.back();
-        m_pending.pop_back();
+        const Deferred a = m_deferred.back();
+        m_deferred.pop_back();
         FlushAll();
         EmitIntoTop(index, a);
     }
@@ -286,13 +284,13 @@ public:
     program::Entry Whole() const { return m_whole; }
 
 private:
-    // a o3 (b o2 (c o1 d)) has four pending at once
-    static constexpr std::size_t kMostPending = 4;
+    // a o3 (b o2 (c o1 d)) has four deferred at once
+    static constexpr std::size_t kMostDeferred = 4;
 
-    // b o a as one pending tree, or nothing when the shape or the frame does not allow it. Two
+    // b o a as one deferred tree, or nothing when the shape or the frame does not allow it. Two
     // plain leaves join under any word; anything larger under the four arithmetic words only.
-    std::optional<Pending> Join(std::int32_t index, const Pending& b, const Pending& a) {
-        Pending joined;
+    std::optional<Deferred> Join(std::int32_t index, const Deferred& b, const Deferred& a) {
+        Deferred joined;
         joined.isTree = true;
         if (!b.isTree && !a.isTree && !b.HasCalls() && !a.HasCalls()) {
             joined.shape = TreeShape::kPair;
@@ -330,7 +328,7 @@ private:
     }
 
     // Frame slots for the tree's leaves: x and y have theirs, constants share one per value.
-    bool AssignSlots(Pending& tree) {
+    bool AssignSlots(Deferred& tree) {
         const std::size_t before = m_constants.size();
         for (int i = 0; i < tree.Leaves(); ++i) {
             const LeafValue& leaf = tree.leaves[i];
@@ -354,16 +352,16 @@ private:
         return true;
     }
 
-    Pending TakeOldest() {
-        const Pending oldest = m_pending.front();
-        m_pending.erase(m_pending.begin());
+    Deferred TakeOldest() {
+        const Deferred oldest = m_deferred.front();
+        m_deferred.erase(m_deferred.begin());
         return oldest;
     }
     void FlushAll() {
-        while (!m_pending.empty()) EmitPush(TakeOldest());
+        while (!m_deferred.empty()) EmitPush(TakeOldest());
     }
 
-    void EmitTree(const Pending& tree) {
+    void EmitTree(const Deferred& tree) {
         const TreeForms forms = FormsFor(tree.shape, tree.Calls());
         Instruction instruction = Step(forms.push);
         tree.Slots(instruction);
@@ -380,13 +378,13 @@ private:
             Emit(Step(WithSource(leaf.source, []<Source S>() { return Handler{Push<S>}; }), leaf.constant));
     }
 
-    // Computes the pending value onto the stack.
-    void EmitPush(const Pending& p) {
+    // Computes the deferred value onto the stack.
+    void EmitPush(const Deferred& p) {
         if (!p.isTree) return EmitLeafPush(p.leaves[0]);
         if (p.shape != TreeShape::kPair || p.HasCalls()) return EmitTree(p);
         const LeafValue b = p.leaves[0], a = p.leaves[1];
         // The four arithmetic words as a tree step, where the frame has room for the constant.
-        if (Pending tree = p; IsArithmetic(p.ops[0]) && AssignSlots(tree)) return EmitTree(tree);
+        if (Deferred tree = p; IsArithmetic(p.ops[0]) && AssignSlots(tree)) return EmitTree(tree);
         if (IsArithmetic(p.ops[0]) || (b.source == Source::kConstant && a.source == Source::kConstant)) {
             EmitLeafPush(b);  // one step holds one constant
             Emit(Step(BinaryHandler(p.ops[0], a.source), a.constant));
@@ -396,8 +394,8 @@ private:
         }
     }
 
-    // top = top o (the pending value), as one step where one exists.
-    void EmitIntoTop(std::int32_t index, const Pending& a) {
+    // top = top o (the deferred value), as one step where one exists.
+    void EmitIntoTop(std::int32_t index, const Deferred& a) {
         if (!a.isTree && a.leaves[0].function < 0) {
             Emit(Step(BinaryHandler(index, a.leaves[0].source), a.leaves[0].constant));
             return;
@@ -408,19 +406,20 @@ private:
         }
         if (IsArithmetic(index) && a.AllArithmetic() && !a.HasCalls()) {
             // A plain pair has its leaves' frame slots given here, where it becomes a tree step.
-            Pending tree = a;
+            Deferred tree = a;
             if (tree.Is(TreeShape::kPair) && AssignSlots(tree)) {
                 Instruction instruction = Step(TreeIntoTop<Pair>);
                 tree.Slots(instruction);
-                Pending::SetOperation(instruction, kOuterOperation, index);
+                Deferred::SetOperation(instruction, kOuterOperation, index);
                 Emit(instruction);
                 return;
             }
             if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
-                Instruction instruction = Step(a.shape == TreeShape::kPairThenLeaf ? Handler{TreeIntoTop<PairThenLeaf>}
-                                                                                   : Handler{TreeIntoTop<LeafThenPair>});
+                Instruction instruction =
+                    Step(a.shape == TreeShape::kPairThenLeaf ? Handler{TreeIntoTop<PairThenLeaf>}
+                                                             : Handler{TreeIntoTop<LeafThenPair>});
                 a.Slots(instruction);
-                Pending::SetOperation(instruction, kOuterOperation, index);
+                Deferred::SetOperation(instruction, kOuterOperation, index);
                 Emit(instruction);
                 return;
             }
@@ -439,7 +438,7 @@ private:
 
     std::vector<Instruction>& m_code;
     std::vector<double>& m_constants;
-    std::vector<Pending> m_pending;
+    std::vector<Deferred> m_deferred;
     std::size_t m_sinceCheckpoint = 0;
     TreeForms m_lastTree{};
     program::Entry m_whole = nullptr;

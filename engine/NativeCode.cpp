@@ -18,23 +18,23 @@
 // zero, left its domain, compared a NaN or reported a range error, and the full rules would give
 // the same value; anything else runs the whole program again under them.
 //
-// And so in any floating-point environment, without reading it: the rounding mode and the
-// flushing of subnormal results act on the evaluator's operations as on the routine's; subnormal
-// arguments read as zero (DAZ) meet the same comparisons with zero as in the evaluator; and no
-// operation the evaluator would not perform runs on an infinity or outside its domain, so an
-// unmasked trap fires in the routine only where it would fire in the evaluator too. (Reading
-// MXCSR at each entry would cost more than the whole of a small formula's evaluation: a load of
-// what stmxcsr stored waits for the store to complete.)
+// And so in any rounding mode and with subnormals read as zero or flushed, without reading the
+// environment at each entry: the rounding mode and the flushing of subnormal results act on the
+// evaluator's operations as on the routine's, and subnormal arguments read as zero (DAZ) meet the
+// same comparisons with zero as in the evaluator. Not with a trap unmasked: the routine computes
+// operations the evaluator may never reach and compares values it only moves, so a compile while
+// any trap is unmasked makes no routine (the control registers are read once per compile; reading
+// MXCSR at each entry would cost more than a small formula's whole evaluation).
 #include "engine/NativeCode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -46,9 +46,9 @@
 // routines do: not under -ffast-math (which may reorder, contract or drop the checks), nor where
 // doubles are evaluated in the x87's wider registers.
 #if defined(__x86_64__) && defined(__linux__) && !defined(__FAST_MATH__) && __FLT_EVAL_METHOD__ == 0
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include <xmmintrin.h>
+
+#include "engine/CodeArena.h"
 #define VEXTORIN_NATIVE_CODE 1
 #endif
 
@@ -76,13 +76,17 @@ double Bounded(double bound) { return bound <= kLargestBound ? bound : steps::kI
 double ResultBound(std::int32_t index, double argument) {
     const bool finite = argument <= kAnyFinite;
     switch (index) {
-        case opSin: case opCos: case opTanH: return 1.0;
-        case opArcTan: case opArcCot: return 4.0;
+        case opSin:
+        case opCos:
+        case opTanH: return 1.0;
+        case opArcTan:
+        case opArcCot: return 4.0;
         case opTan: return kLargestBound;  // of an argument below 2^53: about 1E16 at most
         case opLn: return finite ? 746.0 : steps::kInfinity;
         case opLg: return finite ? 324.0 : steps::kInfinity;
         case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
-        case opSinH: case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
+        case opSinH:
+        case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
         default: return steps::kInfinity;
     }
 }
@@ -96,12 +100,6 @@ static_assert(kFrameBytes % 16 == 8);
 // A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
 // then the constants of the list.
 constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
-
-// A routine's code and its pool, ready to be copied to where the generator was told they lie.
-struct Routine {
-    std::vector<std::uint8_t> code;
-    std::vector<std::uint64_t> pool;
-};
 
 // Where an SSE instruction finds its second operand.
 struct Operand {
@@ -127,9 +125,9 @@ public:
     enum Gpr : int { kRax = 0, kRsp = 4, kRsi = 6, kRdi = 7 };
     // clang-format on
 
-    // Where the code and the pool will lie, once known (0 before): then a call or jump within
-    // 2 GiB is direct.
-    Assembler(std::uint64_t base, std::uint64_t poolBase) : m_base(base), m_poolBase(poolBase) {}
+    // reach: the addresses the code may come to lie between. A call or jump to an address within
+    // 2 GiB of all of them is direct, placed when Link is told where the code lies.
+    explicit Assembler(arena::Bounds reach) : m_reach(reach) {}
 
     // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
     void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
@@ -168,7 +166,12 @@ public:
     }
     // A conditional jump (jcc rel32) to the fallback, placed later. After ucomisd: ZF set for
     // equal or unordered, CF for below or unordered.
-    enum Condition : std::uint8_t { kBelow = 0x82, kAboveOrEqual = 0x83, kEqual = 0x84, kBelowOrEqual = 0x86 };
+    enum Condition : std::uint8_t {
+        kBelow = 0x82,
+        kAboveOrEqual = 0x83,
+        kEqual = 0x84,
+        kBelowOrEqual = 0x86
+    };
     void JumpToFallbackIf(Condition condition) {
         Byte(0x0F);
         Byte(condition);
@@ -188,10 +191,15 @@ public:
         return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
     }
 
-    // The code, with every reference to the pool resolved, and the pool.
-    Routine Finish() {
-        const auto pool = static_cast<std::int64_t>(m_poolBase - m_base);
+    std::size_t CodeBytes() const { return m_code.size(); }
+    std::size_t PoolBytes() const { return 8 * m_pool.size(); }
+
+    // The code for where it lies at base, with its pool at poolBase, and the pool.
+    Assembled Link(std::uint64_t base, std::uint64_t poolBase) {
+        const auto pool = static_cast<std::int64_t>(poolBase - base);
         for (const auto& [at, offset] : m_poolReferences) Patch(at, pool + offset);
+        for (const auto& [at, address] : m_directBranches)
+            Patch(at, static_cast<std::int64_t>(address - base));
         return {std::move(m_code), std::move(m_pool)};
     }
 
@@ -250,14 +258,17 @@ private:
     // call or jmp rel32 where the target is in reach; else mov rax, imm64 (REX.W B8 + r), then
     // call rax or jmp rax (FF /2, FF /4).
     void Branch(std::uint64_t address, std::uint8_t direct, int extension) {
-        if (m_base != 0) {
-            const auto next = static_cast<std::int64_t>(m_base + m_code.size() + 5);
-            const std::int64_t displacement = static_cast<std::int64_t>(address) - next;
-            if (displacement == static_cast<std::int32_t>(displacement)) {
-                Byte(direct);
-                Int32(static_cast<std::int32_t>(displacement));
-                return;
-            }
+        const auto within = [address](std::uint64_t from) {
+            const std::int64_t distance = static_cast<std::int64_t>(address - from);
+            return distance == static_cast<std::int32_t>(distance);
+        };
+        // The routine is far shorter than the 64 KiB kept in hand.
+        constexpr std::uint64_t kMargin = 1 << 16;
+        if (within(m_reach.low - kMargin) && within(m_reach.high + kMargin)) {
+            Byte(direct);
+            m_directBranches.push_back({m_code.size(), address});
+            Int32(0);
+            return;
         }
         Rex(true, 0, kRax);
         Byte(static_cast<std::uint8_t>(0xB8 + kRax));
@@ -271,11 +282,16 @@ private:
         std::size_t at;
         std::int32_t offset;
     };
-    std::uint64_t m_base, m_poolBase;
+    struct DirectBranch {
+        std::size_t at;
+        std::uint64_t address;
+    };
+    arena::Bounds m_reach;
     std::vector<std::uint8_t> m_code;
     std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
                                       0x8000'0000'0000'0000};
     std::vector<PoolReference> m_poolReferences;
+    std::vector<DirectBranch> m_directBranches;
     std::vector<std::size_t> m_fallbackJumps;
 };
 
@@ -284,17 +300,17 @@ class Generator {
 public:
     // Null when the list has a word the routine does not cover, a constant that is not finite, too
     // deep a stack or a malformed order.
-    // base and poolBase: where the code and the pool will lie, or 0 when not yet known.
-    static std::optional<Routine> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
-                                           std::uint64_t base = 0, std::uint64_t poolBase = 0) {
-        Generator generator(base, poolBase);
+    // reach: the addresses the code may come to lie between; it is linked where it lies.
+    static std::optional<Assembler> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
+                                             arena::Bounds reach) {
+        Generator generator(reach);
         if (!generator.Check(postfix)) return std::nullopt;
         generator.Emit(postfix, fallback);
-        return generator.m_assembler.Finish();
+        return std::move(generator.m_assembler);
     }
 
 private:
-    Generator(std::uint64_t base, std::uint64_t poolBase) : m_assembler(base, poolBase) {}
+    explicit Generator(arena::Bounds reach) : m_assembler(reach) {}
 
     // Where the value at a stack position is now: its register, or still where a leaf reads it,
     // or (below a call) in its frame slot.
@@ -467,9 +483,7 @@ private:
                 Settle(left, NonZeroConstant(right));
                 Settle(right, NonZeroConstant(left));
                 break;
-            default:
-                Settle(left, NonZeroConstant(right));
-                Settle(right, false);
+            default: Settle(left, NonZeroConstant(right)); Settle(right, false);
         }
         const double lb = m_stack[left].bound, rb = m_stack[right].bound;
         Value result{Value::kInRegister};
@@ -486,7 +500,8 @@ private:
             default: result.nonNegative = l.nonNegative && r.nonNegative;
         }
         const int reg = InRegister(left);
-        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word) - static_cast<int>(Native::kAdd)], reg, Source(right));
+        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word) - static_cast<int>(Native::kAdd)],
+                        reg, Source(right));
         m_stack.pop_back();
         m_stack[left] = result;
     }
@@ -557,177 +572,50 @@ private:
     bool m_reads[2] = {};  // x, y
 };
 
-// Memory for the routines. An arena is a file in memory mapped once, readable and executable,
-// where the routines run; they are written through the file's descriptor (pwrite), so that no
-// mapping of code is ever writable. Their pools lie in plain memory just above the code, never
-// executable. Space is handed out in order and never reused: an arena is unmapped once its last
-// routine is gone (each routine holds its arena), and a full one gives way to a new one. Arenas are
-// small, so that a routine that outlives its neighbours keeps little memory alive; a routine larger
-// than an arena gets one of its own size. So compiling costs one system call (the write) and now
-// and then a few more, where a mapping of its own for each routine would cost several, and page
-// faults on top.
-class Arena {
-public:
-    // Room for one routine. Until Write, the arena keeps its descriptor open for it.
-    struct Space {
-        std::shared_ptr<Arena> arena;
-        std::uint8_t* code;  // where the code runs
-        std::uint8_t* pool;
-    };
+// VEXTORIN_NO_NATIVE_CODE set in the environment keeps every program with the step-by-step
+// evaluator (for its tests, and to tell a fault of the routines from one of the evaluator).
+std::atomic<bool> g_enabled{std::getenv("VEXTORIN_NO_NATIVE_CODE") == nullptr};
+bool Enabled() { return g_enabled.load(std::memory_order_relaxed); }
 
-    // Room for a routine, from the current arena or a new one; nothing when the process may not
-    // make such code (the system refuses the mappings, or forbids gaining executable memory).
-    static std::optional<Space> Reserve(std::size_t codeBytes, std::size_t poolBytes) {
-        const std::lock_guard lock(s_mutex);
-        if (s_refused) return std::nullopt;
-        // A process under memory-deny-write-execute makes no new code, even in an arena it mapped
-        // before: that policy never lifts, so neither does the refusal.
-        if (const int policy = prctl(kGetMdwe, 0L, 0L, 0L, 0L); policy > 0 && (policy & kRefuseExecGain)) {
-            s_refused = true;
-            return std::nullopt;
-        }
-        if (s_current)
-            if (std::optional<Space> space = Take(s_current, codeBytes, poolBytes)) return space;
-        if (s_current) s_current->Retire();
-        s_current = Create(codeBytes, poolBytes);
-        if (!s_current) {
-            s_refused = true;  // and every later compile gives the evaluator at once
-            return std::nullopt;
-        }
-        return Take(s_current, codeBytes, poolBytes);
-    }
-
-    // Writes a routine to its room (or, with no routine, gives the room up); false when the write
-    // failed and the room must not be run.
-    static bool Write(const Space& space, const Routine* routine) {
-        Arena& a = *space.arena;
-        bool written = false;
-        if (routine) {
-            const std::size_t bytes = routine->code.size();
-            const auto offset = static_cast<off_t>(space.code - a.m_code);
-            written = pwrite(a.m_file, routine->code.data(), bytes, offset) == static_cast<ssize_t>(bytes);
-            std::memcpy(space.pool, routine->pool.data(), 8 * routine->pool.size());
-        }
-        const std::lock_guard lock(s_mutex);
-        if (--a.m_writers == 0 && a.m_retired) a.CloseFile();
-        return written;
-    }
-
-    ~Arena() {
-        CloseFile();
-        munmap(m_code, m_codeBytes + m_poolBytes);
-    }
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
-
-private:
-    static constexpr std::size_t kCodeBytes = std::size_t{16} << 10, kPoolBytes = std::size_t{4} << 10;
-    static constexpr std::size_t kPage = 4096;
-    // prctl's memory-deny-write-execute query and its flag (Linux 6.3; older headers lack them).
-    static constexpr int kGetMdwe = 66, kRefuseExecGain = 1;
-
-    Arena(int file, std::uint8_t* code, std::size_t codeBytes, std::size_t poolBytes)
-        : m_file(file), m_code(code), m_codeBytes(codeBytes), m_poolBytes(poolBytes) {}
-
-    // The next room in the arena, 16-byte aligned, if it has that much left.
-    static std::optional<Space> Take(const std::shared_ptr<Arena>& arena, std::size_t codeBytes,
-                                     std::size_t poolBytes) {
-        Arena& a = *arena;
-        const std::size_t code = (a.m_codeUsed + 15) & ~std::size_t{15};
-        const std::size_t pool = (a.m_poolUsed + 15) & ~std::size_t{15};
-        if (code + codeBytes > a.m_codeBytes || pool + poolBytes > a.m_poolBytes) return std::nullopt;
-        a.m_codeUsed = code + codeBytes;
-        a.m_poolUsed = pool + poolBytes;
-        ++a.m_writers;
-        return Space{arena, a.m_code + code, a.m_code + a.m_codeBytes + pool};
-    }
-
-    // No more room is taken from it: its descriptor closes once the writes under way are done.
-    void Retire() {
-        m_retired = true;
-        if (m_writers == 0) CloseFile();
-    }
-    void CloseFile() {
-        if (m_file >= 0) close(m_file);
-        m_file = -1;
-    }
-
-    // mmap, with null for a failure.
-    static std::uint8_t* Map(void* at, std::size_t bytes, int protection, int flags, int file) {
-        void* mapped = mmap(at, bytes, protection, flags, file, 0);
-        return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
-    }
-
-    // An arena with room for at least the given routine.
-    static std::shared_ptr<Arena> Create(std::size_t codeBytes, std::size_t poolBytes) {
-        const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); };
-        codeBytes = std::max(kCodeBytes, pages(codeBytes));
-        poolBytes = std::max(kPoolBytes, pages(poolBytes));
-        const int file = memfd_create("vextorin-code", MFD_CLOEXEC);
-        if (file < 0) return nullptr;
-        // The code and the pools in one reservation, so that the code reaches its pool by a 32-bit
-        // displacement.
-        std::uint8_t* const code = Map(nullptr, codeBytes + poolBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1);
-        if (code && ftruncate(file, static_cast<off_t>(codeBytes)) == 0 &&
-            Map(code, codeBytes, PROT_READ | PROT_EXEC, MAP_SHARED | MAP_FIXED, file) &&
-            Map(code + codeBytes, poolBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1))
-            return std::shared_ptr<Arena>(new Arena(file, code, codeBytes, poolBytes));
-        if (code) munmap(code, codeBytes + poolBytes);
-        close(file);
-        return nullptr;
-    }
-
-    static inline std::mutex s_mutex;
-    static inline std::shared_ptr<Arena> s_current;
-    static inline bool s_refused = false;
-
-    int m_file;
-    std::uint8_t* m_code;
-    std::size_t m_codeBytes, m_poolBytes;
-    std::size_t m_codeUsed = 0, m_poolUsed = 0;
-    int m_writers = 0;  // rooms taken and not yet written
-    bool m_retired = false;
-};
-
-// Set in the environment, keeps every program with the step-by-step evaluator (for its tests, and
-// to tell a fault of the routines from one of the evaluator).
-bool Disabled() {
-    static const bool disabled = std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
-    return disabled;
+// Whether every floating-point trap is masked, in MXCSR (whose six mask bits include the denormal
+// trap) and in the x87 control word: the routines compute where the evaluator might have stopped
+// first, which only a trap could tell apart.
+bool TrapsMasked() {
+    constexpr unsigned kSseMasks = 0x1F80, kX87Masks = 0x3F;
+    std::uint16_t x87 = 0;
+    asm volatile("fnstcw %0" : "=m"(x87));
+    return (_mm_getcsr() & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
 }
 
 }  // namespace
 
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
-    if (Disabled()) return {};
-    // A first pass gives the sizes (its calls all take the long form); a second writes the code
-    // for where it lies.
-    const std::optional<Routine> sized = Generator::Generate(postfix, fallback);
-    if (!sized) return {};
-    const std::optional<Arena::Space> space = Arena::Reserve(sized->code.size(), 8 * sized->pool.size());
-    if (!space) return {};  // a system that allows no such code
-    std::optional<Routine> routine =
-        Generator::Generate(postfix, fallback, reinterpret_cast<std::uint64_t>(space->code),
-                            reinterpret_cast<std::uint64_t>(space->pool));
-    if (routine && routine->code.size() > sized->code.size()) routine.reset();
-    if (!Arena::Write(*space, routine ? &*routine : nullptr)) return {};
-    Code result;
-    result.owner = std::shared_ptr<const void>(space->arena, space->code);
-    result.entry = std::bit_cast<JExpress::Entry>(space->code);
-    return result;
+    if (!Enabled() || !TrapsMasked()) return {};
+    const std::optional<arena::Bounds> bounds = arena::Open();
+    if (!bounds) return {};  // a system that allows no such code, for now or for good
+    std::optional<Assembler> assembler = Generator::Generate(postfix, fallback, *bounds);
+    if (!assembler) return {};
+    std::optional<arena::Room> room = arena::Reserve(assembler->CodeBytes(), assembler->PoolBytes());
+    if (!room) return {};  // the code memory is full: the evaluator runs this one
+    const Assembled routine = assembler->Link(room->code, room->pool);
+    if (!arena::Write(*room, routine.code, routine.pool)) return {};
+    return {std::bit_cast<JExpress::Entry>(room->code), std::move(room->owner)};
 }
 
 Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
                    std::uint64_t poolBase) {
-    std::optional<Routine> routine = Generator::Generate(postfix, fallback, base, poolBase);
-    if (!routine) return {};
-    return {std::move(routine->code), std::move(routine->pool)};
+    std::optional<Assembler> assembler = Generator::Generate(postfix, fallback, {base, base});
+    if (!assembler) return {};
+    return assembler->Link(base, poolBase);
 }
+
+void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
 
 #else
 
 Code Compile(const std::vector<JElem>&, JExpress::Entry) { return {}; }
 Assembled Assemble(const std::vector<JElem>&, JExpress::Entry, std::uint64_t, std::uint64_t) { return {}; }
+void SetEnabled(bool) {}
 
 #endif
 

@@ -23,17 +23,24 @@ struct Code {
 /// The routine for a postfix list. Where every value it computes is finite (and so no operation
 /// could have failed, raised an error or reported a range error), it stores the value and returns
 /// true; otherwise it jumps to fallback with its own arguments, so that the evaluator runs the
-/// program under the full rules from the start. Nothing it computed has had an effect.
+/// program under the full rules from the start. Nothing it computed has had an effect as long as
+/// every floating-point trap stays masked: while any is unmasked (the denormal trap included) it
+/// makes no routine.
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback);
 
-/// A routine's code and its pool (the two sign masks, then the constants), as Compile would write
-/// them with the code at base and the pool at poolBase; no code where it would make no routine.
-/// For the test of the generated instructions.
+/// An assembled routine: its code and its pool (the two sign masks, then the constants).
 struct Assembled {
     std::vector<std::uint8_t> code;
     std::vector<std::uint64_t> pool;
 };
+
+/// The routine Compile would write with the code at base and the pool at poolBase; no code where
+/// it would make no routine. For the test of the generated instructions.
 Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
                    std::uint64_t poolBase);
+
+/// Whether later compiles make machine code (initially: unless VEXTORIN_NO_NATIVE_CODE is set).
+/// For benchmarks and tests that compare the two in one process.
+void SetEnabled(bool enabled);
 
 }  // namespace native

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "engine/Checked.h"
-#include "engine/Words.h"
 #include "engine/JExpress.h"
 #include "engine/Program.h"
 #include "engine/SymbolTables.h"
+#include "engine/Words.h"
 
 /// What a run keeps in memory besides its value stack: the values tree steps read their leaves
 /// from (x, y, then the program's frame constants), and where a long program resumes after a
@@ -116,46 +116,9 @@ inline StepResult RectStep(VEXTORIN_STEP_ARGS) {
 
 using BinaryFunction = bool (*)(double b, double a, double& result);
 
-// The four arithmetic words, and the bare operation of each.
-enum class Arithmetic { kAdd, kSubtract, kMultiply, kDivide, kNone };
-
-template <Arithmetic O>
-inline double Apply(double b, double a) {
-    if constexpr (O == Arithmetic::kAdd) return b + a;
-    if constexpr (O == Arithmetic::kSubtract) return b - a;
-    if constexpr (O == Arithmetic::kMultiply) return b * a;
-    return b / a;
-}
-
-// Which arithmetic word a checked function is, told by specialisation: comparing the addresses
-// of inline functions is not a constant expression everywhere.
-template <BinaryFunction F>
-inline constexpr Arithmetic kArithmeticOf = Arithmetic::kNone;
-template <>
-inline constexpr Arithmetic kArithmeticOf<Add> = Arithmetic::kAdd;
-template <>
-inline constexpr Arithmetic kArithmeticOf<Subtract> = Arithmetic::kSubtract;
-template <>
-inline constexpr Arithmetic kArithmeticOf<Multiply> = Arithmetic::kMultiply;
-template <>
-inline constexpr Arithmetic kArithmeticOf<Divide> = Arithmetic::kDivide;
-
-// b op a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
-// The four arithmetic words have a fast path without calls, so their steps need no stack frame:
-// a finite result is final (a finite quotient had a divisor neither zero nor NaN). Anything else
-// goes on to the full rules in a separate step.
-template <BinaryFunction F>
-inline constexpr bool kHasFastPath = kArithmeticOf<F> != Arithmetic::kNone;
-
-template <BinaryFunction F>
-inline bool TryFast(double b, double a, double& r) {
-    static_assert(kHasFastPath<F>);
-    r = Apply<kArithmeticOf<F>>(b, a);
-    return std::isfinite(r);
-}
-
+// b F a, where a is the right operand: from the stack top (b below it) or from a leaf (b on top).
 template <BinaryFunction F, Source A>
-[[gnu::noinline]] StepResult BinaryInFull(VEXTORIN_STEP_ARGS) {
+[[gnu::noinline]] StepResult Binary(VEXTORIN_STEP_ARGS) {
     double a, b;
     if constexpr (A == Source::kStack) {
         a = top;
@@ -168,63 +131,58 @@ template <BinaryFunction F, Source A>
     VEXTORIN_NEXT;
 }
 
-template <BinaryFunction F, Source A>
-StepResult Binary(VEXTORIN_STEP_ARGS) {
-    if constexpr (kHasFastPath<F>) {
-        double result;
-        if constexpr (A == Source::kStack) {
-            if (TryFast<F>(second, top, result)) [[likely]] {
-                top = result;
-                second = *sp--;
-                VEXTORIN_NEXT;
-            }
-        } else if (TryFast<F>(top, Fetch<A>(ip, x, y), result)) [[likely]] {
-            top = result;
-            VEXTORIN_NEXT;
-        }
-    }
-    return BinaryInFull<F, A>(VEXTORIN_ARGS);
+// The arithmetic words have a fast path without calls, so their steps need no stack frame: a
+// finite result is final (a finite quotient had a divisor neither zero nor NaN). Anything else
+// goes on to the full rules in a separate step.
+template <Arithmetic O>
+inline bool TryFast(double b, double a, double& r) {
+    r = Apply<O>(b, a);
+    return std::isfinite(r);
 }
 
-// Both operands are leaves: pushes b op a.
+template <Arithmetic O, Source A>
+StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
+    double result;
+    if constexpr (A == Source::kStack) {
+        if (TryFast<O>(second, top, result)) [[likely]] {
+            top = result;
+            second = *sp--;
+            VEXTORIN_NEXT;
+        }
+    } else if (TryFast<O>(top, Fetch<A>(ip, x, y), result)) [[likely]] {
+        top = result;
+        VEXTORIN_NEXT;
+    }
+    return Binary<ApplyChecked<O>, A>(VEXTORIN_ARGS);
+}
+
+// Both operands are leaves: pushes b F a.
 template <BinaryFunction F, Source B, Source A>
-[[gnu::noinline]] StepResult LeafBinaryInFull(VEXTORIN_STEP_ARGS) {
+StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
     double result;
     if (!F(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
 }
 
-template <BinaryFunction F, Source B, Source A>
-StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
-    if constexpr (kHasFastPath<F>) {
-        double result;
-        if (TryFast<F>(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) [[likely]] {
-            VEXTORIN_PUSH(result);
-            VEXTORIN_NEXT;
-        }
-    }
-    return LeafBinaryInFull<F, B, A>(VEXTORIN_ARGS);
-}
-
-// top = top op a, under the full rules, for an a already computed (and not to be computed again:
+// top = top o a, under the full rules, for an a already computed (and not to be computed again:
 // computing it may have reported a range error).
-template <BinaryFunction Outer>
+template <Arithmetic O>
 [[gnu::noinline]] StepResult ApplyInFull(VEXTORIN_STEP_ARGS, double a) {
-    if (!Outer(top, a, top)) return Stop(kFailed, top);
+    if (!ApplyChecked<O>(top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
 
-// A function of a leaf consumed at once by the operation below it: top = top outer F(leaf).
-template <BinaryFunction Outer, double (*F)(double), Source S>
+// A function of a leaf consumed at once by the operation below it: top = top o F(leaf).
+template <Arithmetic O, double (*F)(double), Source S>
 StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
     const double a = F(Fetch<S>(ip, x, y));
     double result;
-    if (TryFast<Outer>(top, a, result)) [[likely]] {
+    if (TryFast<O>(top, a, result)) [[likely]] {
         top = result;
         VEXTORIN_NEXT;
     }
-    return ApplyInFull<Outer>(VEXTORIN_ARGS, a);
+    return ApplyInFull<O>(VEXTORIN_ARGS, a);
 }
 
 }  // namespace steps

@@ -3,26 +3,9 @@
 
 #include "engine/Words.h"
 
+// The words, with their spelling, arity and priority, are the table in engine/Words.h.
+
 namespace {
-
-struct OperatorRow {
-    const char* word;
-    std::int32_t priority;
-};
-
-// Row order is the operator index; it must match enum OperatorIndex. The arity, with each word's
-// other facts, is in engine/Words.h.
-// clang-format off
-constexpr OperatorRow kOperatorRows[JOperatorSet::kCount] = {
-    {"(", 0},      {")", 0},      {"~", 1},      {"E", 2},      {"sin", 3},
-    {"cos", 3},    {"tan", 3},    {"cot", 3},    {"arcsin", 3}, {"arccos", 3},
-    {"arctan", 3}, {"arccot", 3}, {"sec", 3},    {"csc", 3},    {"exp", 3},
-    {"abs", 3},    {"SinH", 3},   {"CosH", 3},   {"TanH", 3},   {"!", 3},
-    {"ln", 3},     {"lg", 3},     {"sqrt", 3},   {"mod", 22},   {"pow", 22},
-    {"*", 22},     {"/", 22},     {"+", 27},     {"-", 27},     {"rect", 3},
-    {"Sa", 3},
-};
-// clang-format on
 
 struct ConstantRow {
     const char* name;
@@ -52,9 +35,9 @@ constexpr ConstantRow kConstantRows[JConstantSet::kCount] = {
 
 JOperatorSet::JOperatorSet() : Count(kCount) {
     for (int i = 0; i < kCount; ++i) {
-        Words[i] = kOperatorRows[i].word;
+        Words[i] = words::kWords[i].spelling;
         Arities[i] = words::kWords[i].arity;
-        Priorities[i] = kOperatorRows[i].priority;
+        Priorities[i] = words::kWords[i].priority;
     }
 }
 

@@ -57,6 +57,7 @@ private:
 };
 
 /// Operator indexes of the words, in table order; an `ekOperator` element's `Index` is one of these.
+/// Each word's row in engine/Words.h names its index, and a static_assert there keeps the two in step.
 enum OperatorIndex : std::int32_t {
     // clang-format off
     opOpen, opClose, opNegate, opExponent, opSin, opCos, opTan, opCot, opArcSin, opArcCos, opArcTan,

@@ -3,6 +3,7 @@
 // lowering picks them, and a program that is one tree runs through ProgramRun::WholeTree.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -12,26 +13,43 @@ namespace steps {
 
 // Small trees of the four arithmetic words over leaves read from the frame, as one step. The
 // leaves are numbered in the order the text gives them; the low six bits of the step's first four
-// slots say where each is, and their top two bits the tree's operations (as Arithmetic, in text
-// order; the fourth, for a tree consumed by the operation below it, that operation). The
-// operations are read as the step runs rather than being part of its type: one routine per shape
-// serves all 64 combinations, for a fraction of the code and of the build time that a routine per
-// combination took, at some speed (see engine/README.md). In a tree with calls a leaf may be a function of x or y that
-// cannot fail: slots 4 to 7 hold each leaf's function code (0 for none).
+// slots say where each leaf is in the frame, and their top two bits the tree's operations (as
+// Arithmetic, in text order; the fourth, for a tree consumed by the operation below it, that
+// operation). In a tree with calls a leaf may be a function of x or y that cannot fail: slots 4
+// to 7 hold each leaf's function code (0 for none).
 inline bool Finite(double v) { return std::fabs(v) < kInfinity; }
 
-// The functions a leaf of a tree with calls may apply, by code. The quiet forms report nothing:
-// they serve the fast path, which holds only where every value is finite, and so only where no
-// function could have reported a range error.
+// The functions a leaf of a tree with calls may apply, by code: the words whose row allows it, in
+// row order after code 0 (none). kQuietLeafFunctions are what the fast path calls (see
+// words::Leaf), kLeafFunctions what the full rules call.
 using LeafFunction = double (*)(double);
-inline constexpr int kLeafFunctionCount = 7;
-inline constexpr LeafFunction kQuietLeafFunctions[kLeafFunctionCount] = {
-    nullptr, Sine, Cosine, Tangent, ::exp, AbsValue, NegateValue};  // the library's exp itself: one call less
-inline constexpr LeafFunction kLeafFunctions[kLeafFunctionCount] = {nullptr,  Sine,     Cosine,     Tangent,
-                                                                    ExpValue, AbsValue, NegateValue};
+inline constexpr int kLeafFunctionCount = [] {
+    int count = 1;
+    for (const words::Word& word : words::kWords) count += word.leaf != words::Leaf::kNo;
+    return count;
+}();
 // The words of those functions, by the same code.
-inline constexpr std::int32_t kLeafFunctionWords[kLeafFunctionCount] = {-1,    opSin, opCos,   opTan,
-                                                                        opExp, opAbs, opNegate};
+inline constexpr auto kLeafFunctionWords = [] {
+    std::array<std::int32_t, kLeafFunctionCount> indexes{-1};
+    int code = 1;
+    for (const words::Word& word : words::kWords)
+        if (word.leaf != words::Leaf::kNo) indexes[code++] = word.index;
+    return indexes;
+}();
+inline constexpr auto kQuietLeafFunctions = [] {
+    std::array<LeafFunction, kLeafFunctionCount> functions{};
+    for (int code = 1; code < kLeafFunctionCount; ++code) {
+        const words::Word& word = words::kWords[kLeafFunctionWords[code]];
+        functions[code] = word.leaf == words::Leaf::kLibrary ? word.library : word.value;
+    }
+    return functions;
+}();
+inline constexpr auto kLeafFunctions = [] {
+    std::array<LeafFunction, kLeafFunctionCount> functions{};
+    for (int code = 1; code < kLeafFunctionCount; ++code)
+        functions[code] = words::kWords[kLeafFunctionWords[code]].value;
+    return functions;
+}();
 
 // Where a tree step's slot keeps the leaf's frame slot, and where the operation.
 inline constexpr std::uint8_t kSlotMask = 0x3F;
@@ -46,7 +64,7 @@ struct TreeInput {
 
 // How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
 // the function whose code the step gives.
-template <unsigned kCalls, const LeafFunction* kFunctions>
+template <unsigned kCalls, const auto& kFunctions>
 struct TreeLeafValues {
     template <int I>
     static double Value(const TreeInput& in) {
@@ -67,25 +85,15 @@ struct TreeLeafValues {
     }
 }
 
-// The operation a step's slot P holds.
+// The operation that a step's slot at `position` holds.
 inline Arithmetic OperationAt(const Instruction* ip, int position) {
     return static_cast<Arithmetic>(ip->frameSlots[position] >> kOperationShift);
 }
 inline double Apply(Arithmetic o, double b, double a) {
-    switch (o) {
-        case Arithmetic::kAdd: return b + a;
-        case Arithmetic::kSubtract: return b - a;
-        case Arithmetic::kMultiply: return b * a;
-        default: return b / a;
-    }
+    return WithArithmetic(o, [=]<Arithmetic O>() { return Apply<O>(b, a); });
 }
 inline bool FullRules(Arithmetic o, double b, double a, double& r) {
-    switch (o) {
-        case Arithmetic::kAdd: return Add(b, a, r);
-        case Arithmetic::kSubtract: return Subtract(b, a, r);
-        case Arithmetic::kMultiply: return Multiply(b, a, r);
-        default: return Divide(b, a, r);
-    }
+    return WithArithmetic(o, [&]<Arithmetic O>() { return ApplyChecked<O>(b, a, r); });
 }
 
 template <int I>

@@ -1,11 +1,15 @@
-// Each word's facts in one table, read by the symbol table (its arity), by the lowering (the
-// function a step applies) and by the machine code (how a routine computes the word and what it
-// must check). Adding a function is adding its row here, its spelling and priority in
-// SymbolTables.cpp, and its key and help text in the window. Internal to the engine.
+// The words of the expression language, each in one row of one table: its spelling and priority
+// (read by the symbol table, and so by the scanner and the converter), its arity and kind and
+// what the evaluator computes (the lowering), whether a fused tree step may apply it to x or y,
+// and how the machine code computes it. Adding a word is adding its row here (with its name in
+// OperatorIndex), its computation in Checked.h, and rows in the tests. Internal to the engine.
 #pragma once
+
+#include <math.h>
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/Checked.h"
 #include "engine/SymbolTables.h"
@@ -32,24 +36,44 @@ inline bool ArcCosValue(double c, double& r) { return ArcSinOrCos(c, false, r); 
 
 namespace words {
 
+// What a word is to the evaluator, and so which of its functions the row gives (told apart by
+// this rather than by comparing the functions with null, which is not a constant expression in
+// every build).
+enum class Kind : std::uint8_t {
+    kOpen,        // "(": left in the list only when unmatched; consumes its operand, pushes nothing
+    kClose,       // ")": likewise
+    kValue,       // one argument, cannot fail: `value`
+    kChecked,     // one argument, may fail: `checked`
+    kRect,        // rect, which also reads x: a step of its own
+    kArithmetic,  // + - * /: `arithmetic`, with fast paths and fused tree steps
+    kBinary,      // E, mod, pow: `binary`
+};
+
 // How the machine code computes a word; kNone for a word it leaves to the evaluator.
 enum class Native : std::uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCall };
 
-// Which of the evaluator's functions a word has (told apart by this rather than by comparing the
-// functions with null, which is not a constant expression in every build).
-enum class Form : std::uint8_t { kOwnStep, kValue, kChecked, kBinary };
+// Whether a fused tree step may apply a word to x or y, and what its fast path then calls: the
+// word's `value` itself, or (for a word that reports range errors) the maths library's `library`,
+// which reports nothing. The fast path holds only where every value is finite, and so only where
+// no function could have reported; the full rules call `value`.
+enum class Leaf : std::uint8_t { kNo, kValue, kLibrary };
 
 struct Word {
+    OperatorIndex index;  // the row's position, checked below
+    const char* spelling;
+    std::int32_t priority;  // smaller binds tighter
     std::int32_t arity = 1;
-    // The evaluator's function: of one argument that cannot fail, of one that may fail, or of
-    // two (b, a); none for the grouping marks and rect, which have steps of their own.
-    Form form = Form::kOwnStep;
+    Kind kind = Kind::kValue;
+    // The evaluator's function, by kind: of one argument that cannot fail, of one that may fail,
+    // or of two (b, a).
     double (*value)(double) = nullptr;
     bool (*checked)(double, double&) = nullptr;
     bool (*binary)(double, double, double&) = nullptr;
+    steps::Arithmetic arithmetic = steps::Arithmetic::kAdd;
+    Leaf leaf = Leaf::kNo;
 
     Native native = Native::kNone;
-    // For kCall: the maths library's function the routine calls, applied as `value` applies it:
+    // For kCall (and Leaf::kLibrary): the maths library's function, applied as `value` applies it:
     // to an argument below kTwoPow53 (periodic; from there on the value is NaN), above zero
     // (positiveArgument; otherwise the word fails), and the result taken from kHalfPi
     // (fromHalfPi).
@@ -65,58 +89,103 @@ struct Word {
     bool nonNegative = false;
 };
 
+// The row of an arithmetic word: all its facts follow from its operation.
+constexpr Word ArithmeticWord(OperatorIndex index, const char* spelling, std::int32_t priority,
+                              steps::Arithmetic o) {
+    using steps::Arithmetic;
+    static_assert(static_cast<int>(Native::kSubtract) - static_cast<int>(Native::kAdd) ==
+                          static_cast<int>(Arithmetic::kSubtract) &&
+                      static_cast<int>(Native::kMultiply) - static_cast<int>(Native::kAdd) ==
+                          static_cast<int>(Arithmetic::kMultiply) &&
+                      static_cast<int>(Native::kDivide) - static_cast<int>(Native::kAdd) ==
+                          static_cast<int>(Arithmetic::kDivide),
+                  "the machine code's arithmetic forms keep the order of Arithmetic");
+    using Checked = bool (*)(double, double, double&);
+    return {
+        .index = index,
+        .spelling = spelling,
+        .priority = priority,
+        .arity = 2,
+        .kind = Kind::kArithmetic,
+        .binary = steps::WithArithmetic(o, []<Arithmetic O>() { return Checked{steps::ApplyChecked<O>}; }),
+        .arithmetic = o,
+        .native = static_cast<Native>(static_cast<int>(Native::kAdd) + static_cast<int>(o))};
+}
+
 using namespace steps;
 
-// Row order is the operator index (OperatorIndex in SymbolTables.h).
+// Row order is the operator index, and so the table of words the scanner walks.
 // clang-format off
 inline constexpr Word kWords[JOperatorSet::kCount] = {
-    /* (      */ {},
-    /* )      */ {},
-    /* ~      */ {.form = Form::kValue, .value = NegateValue, .native = Native::kNegate},
-    /* E      */ {.arity = 2, .form = Form::kBinary, .binary = Exponent},
-    /* sin    */ {.form = Form::kValue, .value = Sine,
-                  .native = Native::kCall, .library = ::sin, .periodic = true},
-    /* cos    */ {.form = Form::kValue, .value = Cosine,
-                  .native = Native::kCall, .library = ::cos, .periodic = true},
-    /* tan    */ {.form = Form::kValue, .value = Tangent,
-                  .native = Native::kCall, .library = ::tan, .periodic = true},
-    /* cot    */ {.form = Form::kChecked, .checked = CotValue},
-    /* arcsin */ {.form = Form::kChecked, .checked = ArcSinValue},
-    /* arccos */ {.form = Form::kChecked, .checked = ArcCosValue},
-    /* arctan */ {.form = Form::kValue, .value = ArcTanValue,
-                  .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true},
-    /* arccot */ {.form = Form::kValue, .value = ArcCotValue,
-                  .native = Native::kCall, .library = ::atan, .fromHalfPi = true,
-                  .turnsInfinityFinite = true},
-    /* sec    */ {.form = Form::kChecked, .checked = SecValue},
-    /* csc    */ {.form = Form::kChecked, .checked = CscValue},
-    /* exp    */ {.form = Form::kValue, .value = ExpValue,
-                  .native = Native::kCall, .library = ::exp, .turnsInfinityFinite = true,
-                  .mayOverflow = true, .nonNegative = true},
-    /* abs    */ {.form = Form::kValue, .value = AbsValue, .native = Native::kAbs, .nonNegative = true},
-    /* SinH   */ {.form = Form::kValue, .value = SinHValue,
-                  .native = Native::kCall, .library = ::sinh, .mayOverflow = true},
-    /* CosH   */ {.form = Form::kValue, .value = CosHValue,
-                  .native = Native::kCall, .library = ::cosh, .mayOverflow = true,
-                  .nonNegative = true},
-    /* TanH   */ {.form = Form::kValue, .value = TanHValue,
-                  .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true},
-    /* !      */ {.form = Form::kChecked, .checked = Factorial},
-    /* ln     */ {.form = Form::kChecked, .checked = Ln,
-                  .native = Native::kCall, .library = ::log, .positiveArgument = true},
-    /* lg     */ {.form = Form::kChecked, .checked = Lg,
-                  .native = Native::kCall, .library = ::log10, .positiveArgument = true},
-    /* sqrt   */ {.form = Form::kChecked, .checked = Sqrt, .native = Native::kSqrt, .nonNegative = true},
-    /* mod    */ {.arity = 2, .form = Form::kBinary, .binary = Mod},
-    /* pow    */ {.arity = 2, .form = Form::kBinary, .binary = Pow},
-    /* *      */ {.arity = 2, .form = Form::kBinary, .binary = Multiply, .native = Native::kMultiply},
-    /* /      */ {.arity = 2, .form = Form::kBinary, .binary = Divide, .native = Native::kDivide},
-    /* +      */ {.arity = 2, .form = Form::kBinary, .binary = Add, .native = Native::kAdd},
-    /* -      */ {.arity = 2, .form = Form::kBinary, .binary = Subtract, .native = Native::kSubtract},
-    /* rect   */ {},
-    /* Sa     */ {.form = Form::kChecked, .checked = Sa},
+    {.index = opOpen, .spelling = "(", .priority = 0, .kind = Kind::kOpen},
+    {.index = opClose, .spelling = ")", .priority = 0, .kind = Kind::kClose},
+    {.index = opNegate, .spelling = "~", .priority = 1, .value = NegateValue, .leaf = Leaf::kValue,
+     .native = Native::kNegate},
+    {.index = opExponent, .spelling = "E", .priority = 2, .arity = 2, .kind = Kind::kBinary, .binary = Exponent},
+    {.index = opSin, .spelling = "sin", .priority = 3, .value = Sine, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::sin, .periodic = true},
+    {.index = opCos, .spelling = "cos", .priority = 3, .value = Cosine, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::cos, .periodic = true},
+    {.index = opTan, .spelling = "tan", .priority = 3, .value = Tangent, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::tan, .periodic = true},
+    {.index = opCot, .spelling = "cot", .priority = 3, .kind = Kind::kChecked, .checked = CotValue},
+    {.index = opArcSin, .spelling = "arcsin", .priority = 3, .kind = Kind::kChecked, .checked = ArcSinValue},
+    {.index = opArcCos, .spelling = "arccos", .priority = 3, .kind = Kind::kChecked, .checked = ArcCosValue},
+    {.index = opArcTan, .spelling = "arctan", .priority = 3, .value = ArcTanValue,
+     .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true},
+    {.index = opArcCot, .spelling = "arccot", .priority = 3, .value = ArcCotValue,
+     .native = Native::kCall, .library = ::atan, .fromHalfPi = true, .turnsInfinityFinite = true},
+    {.index = opSec, .spelling = "sec", .priority = 3, .kind = Kind::kChecked, .checked = SecValue},
+    {.index = opCsc, .spelling = "csc", .priority = 3, .kind = Kind::kChecked, .checked = CscValue},
+    {.index = opExp, .spelling = "exp", .priority = 3, .value = ExpValue, .leaf = Leaf::kLibrary,
+     .native = Native::kCall, .library = ::exp, .turnsInfinityFinite = true, .mayOverflow = true,
+     .nonNegative = true},
+    {.index = opAbs, .spelling = "abs", .priority = 3, .value = AbsValue, .leaf = Leaf::kValue,
+     .native = Native::kAbs, .nonNegative = true},
+    {.index = opSinH, .spelling = "SinH", .priority = 3, .value = SinHValue,
+     .native = Native::kCall, .library = ::sinh, .mayOverflow = true},
+    {.index = opCosH, .spelling = "CosH", .priority = 3, .value = CosHValue,
+     .native = Native::kCall, .library = ::cosh, .mayOverflow = true, .nonNegative = true},
+    {.index = opTanH, .spelling = "TanH", .priority = 3, .value = TanHValue,
+     .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true},
+    {.index = opFactorial, .spelling = "!", .priority = 3, .kind = Kind::kChecked, .checked = Factorial},
+    {.index = opLn, .spelling = "ln", .priority = 3, .kind = Kind::kChecked, .checked = Ln,
+     .native = Native::kCall, .library = ::log, .positiveArgument = true},
+    {.index = opLg, .spelling = "lg", .priority = 3, .kind = Kind::kChecked, .checked = Lg,
+     .native = Native::kCall, .library = ::log10, .positiveArgument = true},
+    {.index = opSqrt, .spelling = "sqrt", .priority = 3, .kind = Kind::kChecked, .checked = Sqrt,
+     .native = Native::kSqrt, .nonNegative = true},
+    {.index = opMod, .spelling = "mod", .priority = 22, .arity = 2, .kind = Kind::kBinary, .binary = Mod},
+    {.index = opPow, .spelling = "pow", .priority = 22, .arity = 2, .kind = Kind::kBinary, .binary = Pow},
+    ArithmeticWord(opMultiply, "*", 22, Arithmetic::kMultiply),
+    ArithmeticWord(opDivide, "/", 22, Arithmetic::kDivide),
+    ArithmeticWord(opAdd, "+", 27, Arithmetic::kAdd),
+    ArithmeticWord(opSubtract, "-", 27, Arithmetic::kSubtract),
+    {.index = opRect, .spelling = "rect", .priority = 3, .kind = Kind::kRect},
+    {.index = opSa, .spelling = "Sa", .priority = 3, .kind = Kind::kChecked, .checked = Sa},
 };
 // clang-format on
+
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < JOperatorSet::kCount; ++i)
+        if (kWords[i].index != i) return false;
+    return true;
+}
+static_assert(RowsInOrder(), "each word's row must stand at its operator index");
+
+constexpr bool ArityFitsKind() {
+    for (const Word& word : kWords)
+        if ((word.arity == 2) != (word.kind == Kind::kArithmetic || word.kind == Kind::kBinary)) return false;
+    return true;
+}
+static_assert(ArityFitsKind(), "the words of two arguments are the arithmetic and binary kinds");
+
+constexpr bool LongestNameFits() {
+    for (const Word& word : kWords)
+        if (std::string_view(word.spelling).size() > kLongestName) return false;
+    return true;
+}
+static_assert(LongestNameFits(), "kLongestName bounds the scanner's candidates");
 
 inline const Word& Of(std::int32_t index) { return kWords[index]; }
 

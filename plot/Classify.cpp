@@ -1,4 +1,4 @@
-// The equation classification: four tests tried in order, the first that holds makes it explicit.
+// The equation classification: four tests tried in order, the first that holds gives the form.
 #include "plot/Classify.h"
 
 namespace {
@@ -11,7 +11,10 @@ bool SolvedFor(std::string_view lone, std::string_view other, std::string_view l
 
 }  // namespace
 
-bool IsExplicitEquation(std::string_view left, std::string_view right) {
-    return SolvedFor(left, right, "y") || SolvedFor(left, right, "x") || SolvedFor(right, left, "y") ||
-           SolvedFor(right, left, "x");
+EquationKind ClassifyEquation(std::string_view left, std::string_view right) {
+    for (const auto& [lone, other] : {std::pair{left, right}, std::pair{right, left}}) {
+        if (SolvedFor(lone, other, "y")) return EquationKind::Explicit;
+        if (SolvedFor(lone, other, "x")) return EquationKind::Inverse;
+    }
+    return EquationKind::Implicit;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "plot/Canvas.h"
+#include "plot/CanvasRecord.h"
 #include "plot/JCoordinate.h"
-#include "plot/PlotJob.h"
 
 /// Which rows of each column of a width × height picture the curves cover. Built from the drawing
 /// calls made on the picture after its axes: every line (a step of a plotted curve, a freehand

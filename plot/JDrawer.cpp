@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
+
+#include "plot/Classify.h"
 
 namespace {
 
@@ -28,6 +31,17 @@ std::string ContinueQuestion(int passCount) {
 
 JDrawer::JDrawer(Canvas& canvas, PlotHost& host)
     : m_coordinate(JCoordinate::Instance()), m_canvas(canvas), m_host(host) {}
+
+void JDrawer::Draw(std::string left, std::string right, TColor color) {
+    switch (ClassifyEquation(left, right)) {
+        case EquationKind::Explicit:
+        case EquationKind::Inverse:
+            // DrawExplicit tries the sides in the classification's order, so it takes the same form.
+            DrawExplicit(std::move(left), std::move(right), color);
+            return;
+        case EquationKind::Implicit: DrawImplicit(std::move(left), std::move(right), color); return;
+    }
+}
 
 void JDrawer::DrawExplicit(std::string left, std::string right, TColor color) {
     m_canvas.SetPenColor(color);

@@ -19,6 +19,10 @@ public:
     JDrawer(const JDrawer&) = delete;
     JDrawer& operator=(const JDrawer&) = delete;
 
+    /// Classifies the equation (ClassifyEquation) and draws it with DrawExplicit (Explicit and
+    /// Inverse) or DrawImplicit: the one way a plot is drawn.
+    void Draw(std::string left, std::string right, TColor color);
+
     /// Draws y = f(x) column by column or x = g(y) row by row, whichever side is the lone letter
     /// "y" or "x" (left tested first); draws nothing when neither side is.
     virtual void DrawExplicit(std::string left, std::string right, TColor color);

@@ -10,10 +10,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
-#include <vector>
 
 #include "plot/Canvas.h"
+#include "plot/CanvasRecord.h"
 #include "plot/PlotHost.h"
 
 /// Hands a task to the user-interface thread, which runs it later, in the order posted; a task
@@ -76,30 +75,9 @@ Result JobLink::Call(std::function<Result()> task, Result whenStopped) {
     return reply->has_value() ? std::move(**reply) : whenStopped;
 }
 
-/// One recorded canvas call.
-namespace canvas_call {
-// clang-format off
-struct PenColor { TColor color; };
-struct BrushColor { TColor color; };
-struct MoveTo { int x, y; };
-struct LineTo { int x, y; };
-struct Polygon { std::vector<TPoint> points; };
-struct Ellipse { int left, top, right, bottom; };
-struct FillRect { int left, top, right, bottom; };
-struct TextOut { int x, y; std::string text; };
-// clang-format on
-}  // namespace canvas_call
-
-using CanvasCall =
-    std::variant<canvas_call::PenColor, canvas_call::BrushColor, canvas_call::MoveTo, canvas_call::LineTo,
-                 canvas_call::Polygon, canvas_call::Ellipse, canvas_call::FillRect, canvas_call::TextOut>;
-
-/// Replays recorded calls, in order, on a canvas.
-void ApplyCanvasCalls(const std::vector<CanvasCall>& calls, Canvas& canvas);
-
 /// A canvas for the job thread: records its calls and hands them, in order, to the window's
 /// canvas on the user-interface thread, a batch at a time (when the batch is full, and on Flush).
-class BatchingCanvas : public Canvas {
+class BatchingCanvas : public CanvasRecord {
 public:
     static constexpr std::size_t kBatchSize = 256;
 
@@ -110,30 +88,12 @@ public:
     /// Hands the calls recorded so far to the user-interface thread.
     void Flush();
 
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-    void SetPenColor(TColor color) override;
-    TColor PenColor() const override { return m_penColor; }
-    void SetBrushColor(TColor color) override;
-    TColor BrushColor() const override { return m_brushColor; }
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Polygon(std::span<const TPoint> points) override;
-    void Ellipse(int left, int top, int right, int bottom) override;
-    void FillRect(int left, int top, int right, int bottom) override;
-    void TextOut(int x, int y, std::string_view text) override;
-
 private:
-    void Record(CanvasCall call);
+    void Added() override;
 
     JobLink& m_link;
     Canvas& m_target;
     std::size_t m_batchSize;
-    int m_width;
-    int m_height;
-    TColor m_penColor;
-    TColor m_brushColor;
-    std::vector<CanvasCall> m_batch;
 };
 
 /// A host for the job thread: progress and repaint are posted to the window's host, the question

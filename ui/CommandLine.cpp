@@ -98,22 +98,14 @@ Launch ReadCommandLine(int argc, const char* const* argv, const DisplayEnvironme
 
 std::string VersionLine() { return std::string("Vextorin ") + VEXTORIN_VERSION; }
 
-std::string NoDisplayLine() {
-    return "vextorin: no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY";
-}
+std::string NoDisplayLine() { return "vextorin: no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY"; }
 
 std::optional<int> HandleCommandLine(int argc, char** argv) {
     switch (ReadCommandLine(argc, argv, DisplayEnvironment::FromProcess())) {
-        case Launch::Version:
-            std::printf("%s\n", VersionLine().c_str());
-            return 0;
-        case Launch::Help:
-            PrintHelp(argc, argv);
-        case Launch::NoDisplay:
-            std::fprintf(stderr, "%s\n", NoDisplayLine().c_str());
-            return 1;
-        case Launch::Window:
-            break;
+        case Launch::Version: std::printf("%s\n", VersionLine().c_str()); return 0;
+        case Launch::Help: PrintHelp(argc, argv);
+        case Launch::NoDisplay: std::fprintf(stderr, "%s\n", NoDisplayLine().c_str()); return 1;
+        case Launch::Window: break;
     }
     g_watchingDisplay.store(true);
     g_previousHandler = qInstallMessageHandler(WatchDisplay);

@@ -14,9 +14,9 @@ enum class Launch {
 
 /// The environment variables that decide whether there is a display; an unset one is empty.
 struct DisplayEnvironment {
-    std::string display;          ///< DISPLAY
-    std::string waylandDisplay;   ///< WAYLAND_DISPLAY
-    std::string platform;         ///< QT_QPA_PLATFORM
+    std::string display;         ///< DISPLAY
+    std::string waylandDisplay;  ///< WAYLAND_DISPLAY
+    std::string platform;        ///< QT_QPA_PLATFORM
     static DisplayEnvironment FromProcess();
 };
 

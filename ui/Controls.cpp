@@ -2,6 +2,7 @@
 // the resize strip and the plot picture.
 #include "ui/Controls.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -168,11 +169,19 @@ PlotPicture::PlotPicture(int width, int height, QWidget* parent)
     setFixedSize(width, height);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_canvas->SetChangedCallback([this] { update(); });
+    // The screen draws the record again when some screen is denser than the picture; a screen
+    // that comes later finds the record begun late (ScreenReplay shows what it lacks scaled up).
+    WantRecordAt(qGuiApp->devicePixelRatio());
+}
+
+void PlotPicture::WantRecordAt(qreal ratio) {
+    if (ratio != 1.0) m_canvas->Record().SetWanted(CanvasRecord::Reader::Screen, true);
 }
 
 void PlotPicture::paintEvent(QPaintEvent*) {
     // The first paint makes the image (unless a drawing came first): the calculator layout shows
     // none of the picture, and start-up neither fills nor draws it.
+    WantRecordAt(devicePixelRatioF());
     QPainter painter(this);
     // On a high-density screen the same drawings at the screen's resolution; the picture itself
     // (what the plot reads and the export saves) keeps its 512 × 358 pixels.

@@ -131,6 +131,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Keeps the canvas's record for the screen from now on when ratio is not 1.
+    void WantRecordAt(qreal ratio);
+
     std::unique_ptr<QImageCanvas> m_canvas;
 };
 

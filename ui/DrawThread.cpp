@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "plot/Classify.h"
 #include "plot/JDrawer.h"
 #include "ui/Boxes.h"
 #include "ui/RangeErrorBox.h"
@@ -94,13 +93,7 @@ void DrawThread::Execute() {
     std::optional<QString> error;
     try {
         if (!m_link.StopRequested()) {
-            const bool isExplicit = IsExplicitEquation(equation.left, equation.right);
-            const TColor color = window.curveColor->load();
-            if (isExplicit) {
-                drawer->DrawExplicit(equation.left, equation.right, color);
-            } else {
-                drawer->DrawImplicit(equation.left, equation.right, color);
-            }
+            drawer->Draw(equation.left, equation.right, window.curveColor->load());
         }
     } catch (const std::exception& exception) {
         error = QString::fromUtf8(exception.what());

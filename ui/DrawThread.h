@@ -103,7 +103,7 @@ struct PlotWindow {
     QLineEdit* right = nullptr;
     Canvas* picture = nullptr;
     PlotHost* host = nullptr;
-    /// Read by the job once it has classified the equation.
+    /// Read by the job as it starts drawing.
     const std::atomic<TColor>* curveColor = nullptr;
     /// Called on the user-interface thread once the commands are enabled again, with whether an
     /// error ended the drawing (its error box follows).

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "plot/PlotJob.h"
+#include "plot/CanvasRecord.h"
 
 class CurveColumns;
 class QKeyEvent;

@@ -4,16 +4,11 @@
 #include <QFont>
 #include <QImage>
 
-#include <QString>
-
 #include <functional>
-#include <variant>
-#include <vector>
 
 #include "plot/Canvas.h"
-#include "plot/PlotJob.h"
-
-class QPainter;
+#include "plot/CanvasRecord.h"
+#include "ui/ScreenReplay.h"
 
 /// Converts 0x00BBGGRR to a QColor.
 QColor ToQColor(TColor color);
@@ -42,10 +37,10 @@ public:
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
 
-    void SetPenColor(TColor color) override { m_penColor = color; }
-    TColor PenColor() const override { return m_penColor; }
-    void SetBrushColor(TColor color) override { m_brushColor = color; }
-    TColor BrushColor() const override { return m_brushColor; }
+    void SetPenColor(TColor color) override { m_record.SetPenColor(color); }
+    TColor PenColor() const override { return m_record.PenColor(); }
+    void SetBrushColor(TColor color) override { m_record.SetBrushColor(color); }
+    TColor BrushColor() const override { return m_record.BrushColor(); }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -60,44 +55,20 @@ public:
         return m_image;
     }
     /// The same picture for a screen of `ratio` device pixels per picture pixel: Image() itself at
-    /// 1, otherwise an image of that resolution (its devicePixelRatio `ratio`) in which every
-    /// drawing since the picture was last filled whole is drawn again at that resolution, with
-    /// antialiased lines and outlines and the labels' font at that size. Image() stays the picture.
+    /// 1, otherwise the record drawn again at that resolution (ScreenReplay). Image() stays the picture.
     const QImage& DeviceImage(qreal ratio);
-    /// How many drawings the picture shows since it was last filled whole.
-    std::size_t DrawingCount() const { return m_record.size(); }
-    /// The lines among those drawings from the `first` on, as the drawing calls that made them.
-    std::vector<CanvasCall> LinesSince(std::size_t first) const;
+    /// The calls drawn since the picture was last filled whole, kept while a reader wants them
+    /// (CanvasRecord::SetWanted); it also holds the pen, the brush and the current position.
+    CanvasRecord& Record() { return m_record; }
+    const CanvasRecord& Record() const { return m_record; }
     /// The current position that MoveTo and LineTo leave.
-    TPoint PenPosition() const { return m_position; }
+    TPoint PenPosition() const { return m_record.Position(); }
     /// Called after every drawing call, e.g. to schedule a repaint.
     void SetChangedCallback(std::function<void()> changed) { m_changed = std::move(changed); }
 
 private:
-    struct LineCall {
-        TPoint from, to;
-        TColor pen;
-    };
-    struct ShapeCall {  // a polygon, or an ellipse in the box of its first two points
-        std::vector<TPoint> points;
-        TColor pen, brush;
-        bool ellipse;
-    };
-    struct FillCall {
-        int left, top, right, bottom;
-        TColor brush;
-    };
-    struct TextCall {
-        int x, y;
-        QString text;
-        TColor brush;
-    };
-    using Call = std::variant<LineCall, ShapeCall, FillCall, TextCall>;
-
     void Changed();
     void MakeImage();
-    void Record(Call call);
-    void DrawOnDevice(QPainter& painter, const Call& call) const;
 
     const int m_width;
     const int m_height;
@@ -105,13 +76,7 @@ private:
     bool m_imageMade = false;
     std::function<void()> m_firstDrawing;
     QFont m_font;
-    TColor m_penColor = kBlack;
-    TColor m_brushColor = kWhite;
-    TPoint m_position;
     std::function<void()> m_changed;
-    // What DeviceImage draws again: the drawings since the picture was last filled whole.
-    std::vector<Call> m_record;
-    QImage m_device;
-    qreal m_deviceRatio = 1.0;
-    std::size_t m_deviceDrawn = 0;  // how much of m_record m_device shows
+    CanvasRecord m_record;
+    ScreenReplay m_screen;
 };

@@ -1,23 +1,22 @@
-// TForm1, the main window's frame: construction, the layouts and the width rule, the resize strip,
-// the mode buttons, the focus rules and the window-wide keys. The keypad lives in f1_keypad.cpp,
-// the plot panel in f1_plot.cpp.
+// TForm1, the main window's frame: construction, the layouts and the width rule, what each layout
+// shows, the resize strip, the mode buttons and the focus rules. The other units of the window
+// are listed in f1.h.
 #include "ui/f1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <QWindow>
 
-#include "plot/JCoordinate.h"
-#include "ui/Boxes.h"
+#include <algorithm>
+#include <iterator>
+
 #include "ui/DrawThread.h"
 #include "ui/FormAbout.h"
 #include "ui/FormVerInfo.h"
@@ -35,17 +34,27 @@ constexpr int kMiniHeight = 110;
 constexpr int kProgramMinWidth = 260;  // what the Min pair asks for; the width rule makes it 259
 constexpr int kStripDoubleClickThreshold = 528;
 
-QPushButton* NewModeButton(QWidget* parent, const char* name, QPoint position, const QString& caption,
-                           const char* picture, const QString& hint) {
-    auto* button = Named(new QPushButton(caption, parent), name);
-    button->setGeometry(QRect(position, QSize(40, 20)));
-    button->setIcon(PictureIcon(QString::fromLatin1(picture)));
-    button->setIconSize(QSize(10, 10));
-    if (!hint.isEmpty()) button->setToolTip(hint);
-    return button;
-}
-
 }  // namespace
+
+// In creation order: within a pair the button created second lies in front. The twins behind at
+// start are 1, 4 and 5. What each does: outer height, outer width, always on top, the edit box made
+// current, the caret to the end, the "x" and "y" keys (0, nullopt, nullptr: left as they are).
+// clang-format off
+const TForm1::ModeButton TForm1::kModeButtons[6] = {
+    {&TForm1::BitBtn5, &TForm1::BitBtn6, &TForm1::BitBtn5Click, "BitBtn5", 107, "函数", "calc.png", nullptr, true,
+     {0, kCalculatorWidth, std::nullopt, &TForm1::Edit1, true, false}},
+    {&TForm1::BitBtn6, &TForm1::BitBtn5, &TForm1::BitBtn6Click, "BitBtn6", 107, "函数", "fun.png", "函数状态", false,
+     {0, kFunctionWidth, std::nullopt, &TForm1::Edit2, true, true}},
+    {&TForm1::BitBtn4, &TForm1::BitBtn3, &TForm1::BitBtn4Click, "BitBtn4", 152, "最上", "pin.png", nullptr, false,
+     {0, 0, true, nullptr, false, std::nullopt}},
+    {&TForm1::BitBtn3, &TForm1::BitBtn4, &TForm1::BitBtn3Click, "BitBtn3", 152, "最上", "pinned.png", "总在最上", true,
+     {0, 0, false, nullptr, false, std::nullopt}},
+    {&TForm1::BitBtn1, &TForm1::BitBtn2, &TForm1::BitBtn1Click, "BitBtn1", 197, "最小", "restore.png", nullptr, true,
+     {kFullHeight, kProgramMinWidth, std::nullopt, nullptr, true, std::nullopt}},
+    {&TForm1::BitBtn2, &TForm1::BitBtn1, &TForm1::BitBtn2Click, "BitBtn2", 197, "最小", "mini.png", "最小化", false,
+     {kMiniHeight, kProgramMinWidth, std::nullopt, &TForm1::Edit1, true, std::nullopt}},
+};
+// clang-format on
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -56,7 +65,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(DesignFont(kSongTi, 12));
 
     Image1 = Named(new PictureControl(this), "Image1");
-    Image1->setMouseTracking(true);  // the first move after a double-click clears SkipStripMove
+    Image1->setMouseTracking(true);  // the first move after a double-click clears m_skipStripMove
     Image1->SetPicture(LoadPicture(QStringLiteral("grip.png")));
     Image1->onMouseDown = [this](QMouseEvent* event) { Image1MouseDown(event); };
     Image1->onMouseMove = [this](QMouseEvent* event) { Image1MouseMove(event); };
@@ -107,22 +116,15 @@ void TForm1::CreateDisplay() {
 
 void TForm1::CreateModeButtons() {
     Panel4 = NewPanel(this, "Panel4", QRect(0, 56, 241, 35));
-    // Within a pair the button created second lies in front.
-    BitBtn5 = NewModeButton(Panel4, "BitBtn5", {107, 6}, QStringLiteral("函数"), "calc.png", {});
-    BitBtn6 = NewModeButton(Panel4, "BitBtn6", {107, 6}, QStringLiteral("函数"), "fun.png",
-                            QStringLiteral("函数状态"));
-    BitBtn4 = NewModeButton(Panel4, "BitBtn4", {152, 6}, QStringLiteral("最上"), "pin.png", {});
-    BitBtn3 = NewModeButton(Panel4, "BitBtn3", {152, 6}, QStringLiteral("最上"), "pinned.png",
-                            QStringLiteral("总在最上"));
-    BitBtn1 = NewModeButton(Panel4, "BitBtn1", {197, 6}, QStringLiteral("最小"), "restore.png", {});
-    BitBtn2 = NewModeButton(Panel4, "BitBtn2", {197, 6}, QStringLiteral("最小"), "mini.png",
-                            QStringLiteral("最小化"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    for (const ModeButton& mode : kModeButtons) {
+        auto* button = Named(new QPushButton(QString::fromUtf8(mode.caption), Panel4), mode.name);
+        button->setGeometry(QRect(QPoint(mode.left, 6), QSize(40, 20)));
+        button->setIcon(PictureIcon(QString::fromLatin1(mode.picture)));
+        button->setIconSize(QSize(10, 10));
+        if (mode.hint != nullptr) button->setToolTip(QString::fromUtf8(mode.hint));
+        connect(button, &QPushButton::clicked, this, mode.click);
+        this->*mode.button = button;
+    }
     // The twins behind at start.
     for (QPushButton* back : {BitBtn1, BitBtn4, BitBtn5}) back->hide();
 }
@@ -164,6 +166,26 @@ void TForm1::LayoutRightAligned() {
     if (plotPanelShows) EnsurePlotPanel();
     if (Panel5 != nullptr) PlacePlotPanel();
     HideWhatTheLayoutHides(plotPanelShows);
+}
+
+void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
+    const QRect client = rect();
+    // A control is shown while part of it lies inside the window and, on the plot panel, right of
+    // the calculator column that covers the panel's left part. In the calculator layout only the
+    // panel's edge shows beside the column, none of its controls.
+    const auto shown = [&](QWidget* control, bool behindColumn) {
+        QRect area(control->mapTo(this, QPoint(0, 0)), control->size());
+        if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
+        return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
+    };
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3})
+        control->setVisible(shown(control, false));
+    if (Panel5 == nullptr) return;
+    const std::initializer_list<QWidget*> plotControls = {
+        ControlBar1, Edit2, Label6, Edit3, Button1, Button2, Image2, StatusBar2, ProgressBar1};
+    for (QWidget* control : plotControls) {
+        control->setVisible(shown(control, true));
+    }
 }
 
 void TForm1::PlacePlotPanel() {
@@ -226,54 +248,6 @@ void TForm1::PageControl1Change() {
     PageChangedForReaders();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    bool consumed = false;
-    ReportErrors([&] { consumed = FilterEvent(watched, event); });
-    return consumed;
-}
-
-bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    // The menus drop down from the text buttons only while the plot panel shows them: their access
-    // keys do nothing while the calculator column covers the buttons.
-    if (type == QEvent::Shortcut && ToolBar1 != nullptr && watched->parent() == ToolBar1) {
-        if (auto* button = qobject_cast<QToolButton*>(watched)) {
-            const bool covered = button->mapTo(this, QPoint(button->width(), 0)).x() <= Panel1->width();
-            if (!covered && button->menu() != nullptr) SelectFirstItemOnceShown(button->menu());
-            return covered;
-        }
-    }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyPress && keyEvent->modifiers() == Qt::NoModifier &&
-        ToolBarKey(widget, keyEvent->key()))
-        return true;
-    if (type == QEvent::KeyPress) {
-        FormKeyDown(keyEvent->modifiers());
-        if (ReaderKey(widget, *keyEvent)) return true;
-        if (watched == Edit1) Edit1KeyPress(keyEvent->key());
-    } else {
-        FormKeyUp(keyEvent->modifiers());
-    }
-    // Every other key goes on to the focused control unchanged.
-    return false;
-}
-
-void TForm1::FormKeyDown(Qt::KeyboardModifiers shift) {
-    if (Panel5 == nullptr) return;  // built with black guide lines
-    const QColor buttonFace = palette().color(QPalette::Button);
-    if (shift.testFlag(Qt::AltModifier)) Shape38->SetPenColor(buttonFace);
-    if (shift.testFlag(Qt::ControlModifier)) Shape37->SetPenColor(buttonFace);
-}
-
-void TForm1::FormKeyUp(Qt::KeyboardModifiers shift) {
-    if (Panel5 == nullptr) return;
-    if (!shift.testFlag(Qt::AltModifier)) Shape38->SetPenColor(Qt::black);
-    if (!shift.testFlag(Qt::ControlModifier)) Shape37->SetPenColor(Qt::black);
-}
-
 void TForm1::Image1MouseDown(QMouseEvent* event) {
     m_stripDragging = true;
     SetProgramCursor(2);
@@ -303,47 +277,29 @@ void TForm1::Image1DblClick(QMouseEvent*) {
                  OuterHeight());
 }
 
-void TForm1::BitBtn1Click() {
-    SetOuterSize(OuterWidth(), kFullHeight);
-    SetOuterSize(kProgramMinWidth, OuterHeight());
-    SendBehindTwin(BitBtn1, BitBtn2);
-    FocusCurrentEdit(true);
-}
+void TForm1::BitBtn1Click() { ModeButtonClick(BitBtn1); }
 
-void TForm1::BitBtn2Click() {
-    SetOuterSize(OuterWidth(), kMiniHeight);
-    SetOuterSize(kProgramMinWidth, OuterHeight());
-    SendBehindTwin(BitBtn2, BitBtn1);
-    m_currentEdit = Edit1;
-    FocusCurrentEdit(true);
-}
+void TForm1::BitBtn2Click() { ModeButtonClick(BitBtn2); }
 
-void TForm1::BitBtn3Click() {
-    SetAlwaysOnTop(false);
-    SendBehindTwin(BitBtn3, BitBtn4);
-    FocusCurrentEdit(false);
-}
+void TForm1::BitBtn3Click() { ModeButtonClick(BitBtn3); }
 
-void TForm1::BitBtn4Click() {
-    SetAlwaysOnTop(true);
-    SendBehindTwin(BitBtn4, BitBtn3);
-    FocusCurrentEdit(false);
-}
+void TForm1::BitBtn4Click() { ModeButtonClick(BitBtn4); }
 
-void TForm1::BitBtn5Click() {
-    SetOuterSize(kCalculatorWidth, OuterHeight());
-    SendBehindTwin(BitBtn5, BitBtn6);
-    m_currentEdit = Edit1;
-    FocusCurrentEdit(true);
-    SetVariableKeysEnabled(false);
-}
+void TForm1::BitBtn5Click() { ModeButtonClick(BitBtn5); }
 
-void TForm1::BitBtn6Click() {
-    SetOuterSize(kFunctionWidth, OuterHeight());
-    SendBehindTwin(BitBtn6, BitBtn5);
-    m_currentEdit = Edit2;
-    FocusCurrentEdit(true);
-    SetVariableKeysEnabled(true);
+void TForm1::BitBtn6Click() { ModeButtonClick(BitBtn6); }
+
+void TForm1::ModeButtonClick(QPushButton* clicked) {
+    const auto* mode = std::find_if(std::begin(kModeButtons), std::end(kModeButtons),
+                                    [&](const ModeButton& row) { return this->*row.button == clicked; });
+    const ModeSwitch& to = mode->to;
+    if (to.height != 0) SetOuterSize(OuterWidth(), to.height);
+    if (to.width != 0) SetOuterSize(to.width, OuterHeight());
+    if (to.onTop) SetAlwaysOnTop(*to.onTop);
+    SendBehindTwin(clicked, this->*mode->twin);
+    if (to.currentEdit != nullptr) m_currentEdit = this->*to.currentEdit;
+    FocusCurrentEdit(to.caretToEnd);
+    if (to.variableKeys) SetVariableKeysEnabled(*to.variableKeys);
 }
 
 void TForm1::SendBehindTwin(QPushButton* clicked, QPushButton* twin) {

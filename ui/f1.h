@@ -1,7 +1,9 @@
 // TForm1, the main window: display, mode buttons, keypad pages, digit pad, plot panel and strip.
-// It lives in five units: three along the panels, f1.cpp (the frame), f1_keypad.cpp (the keypad)
-// and f1_plot.cpp (the plot panel), f1_accessibility.cpp (what a screen reader hears of it) and
-// f1_keyboard.cpp (the window from the keyboard alone, the picture traced and heard).
+// One class in seven units, one concern each: f1.cpp (the frame), f1_keypad.cpp (the keypad),
+// f1_plot.cpp (the plot panel and its commands), f1_pointer.cpp (the mouse on the plot picture),
+// f1_export.cpp (the export), f1_keyboard.cpp (the keyboard paths) and f1_accessibility.cpp (what a
+// screen reader hears), with f1_reader_keys.cpp (the keys that let a screen reader's user do without
+// the pointer, the picture traced and heard). ui/README.md maps each behaviour of the window to its unit.
 #pragma once
 
 #include <QList>
@@ -88,11 +90,12 @@ private:
     void CreateModeButtons();
     void ApplyClientSize(int outerWidth, int outerHeight);
     void LayoutRightAligned();
+    /// Hides the controls the current layout does not show (the plot panel's in the calculator
+    /// layout, those wholly behind the calculator column or outside the window), and shows them
+    /// again once it does: neither the Tab key nor a screen reader reaches a control nobody sees.
+    void HideWhatTheLayoutHides(bool plotPanelShows);
     void SetAlwaysOnTop(bool onTop);
     void FocusCurrentEdit(bool caretToEnd);
-    bool FilterEvent(QObject* watched, QEvent* event);
-    void FormKeyDown(Qt::KeyboardModifiers shift);
-    void FormKeyUp(Qt::KeyboardModifiers shift);
     void Image1MouseDown(QMouseEvent* event);
     void Image1MouseMove(QMouseEvent* event);
     void Image1MouseUp(QMouseEvent* event);
@@ -103,6 +106,8 @@ private:
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
+    /// The one body of the six mode buttons' handlers: does what the clicked button's row says.
+    void ModeButtonClick(QPushButton* clicked);
     void PageControl1Change();
     void EditEnter(EditBox* edit);
     void EditTooLong();
@@ -110,18 +115,43 @@ private:
     void N3Click();
     void SendBehindTwin(QPushButton* clicked, QPushButton* twin);
 
-    // What a screen reader hears (f1_accessibility.cpp).
-    void DescribeForReaders();
-    void DescribePlotPanelForReaders();
-    /// Hides the controls the current layout does not show (the plot panel's in the calculator
-    /// layout, those wholly behind the calculator column or outside the window), and shows them
-    /// again once it does: neither the Tab key nor a screen reader reaches a control nobody sees.
-    void HideWhatTheLayoutHides(bool plotPanelShows);
-    /// Tells a screen reader that another page shows, and speaks its name.
-    void PageChangedForReaders();
-    /// Speaks how a plot job ended that no error ended: stopped at a question, drawn, or nothing
-    /// in the picture.
-    void PlotEndedForReaders(bool declined, bool drewLine);
+    /// What a mode button does, in this order: the outer height, then the outer width (0: kept),
+    /// the always-on-top state, the edit box made current, the focus (with the caret at the end or
+    /// not) and the "x" and "y" keys.
+    struct ModeSwitch {
+        int height = 0;
+        int width = 0;
+        std::optional<bool> onTop;
+        EditBox* TForm1::*currentEdit = nullptr;
+        bool caretToEnd = false;
+        std::optional<bool> variableKeys;
+    };
+    /// One button of the three twin pairs, Min (1, 2), Top (3, 4) and Fun (5, 6): the twins of a
+    /// pair lie at one place, and a click sends the clicked one behind its twin.
+    struct ModeButton {
+        QPushButton* TForm1::*button;
+        QPushButton* TForm1::*twin;
+        void (TForm1::*click)();
+        const char* name;
+        int left;  ///< in Panel4, at the top 6
+        const char* caption;
+        const char* picture;
+        const char* hint;  ///< nullptr: none
+        bool readsOn;      ///< what a screen reader hears while it is in front: on, or off
+        ModeSwitch to;
+    };
+    /// The mode buttons' one table: the frame creates them and their handlers act from it, the
+    /// screen reader's names read it.
+    static const ModeButton kModeButtons[6];
+
+    // The keyboard paths (f1_keyboard.cpp).
+    void CreateActions();
+    bool FilterEvent(QObject* watched, QEvent* event);
+    void Action1Execute();
+    void Action2Execute();
+    void Action3Execute();
+    /// Builds the plot panel if need be, then clicks the button if it is enabled.
+    void ClickWhenEnabled(QToolButton* TForm1::*button);
     /// The tool bars' buttons a keyboard user walks with the arrow keys: the enabled ones the
     /// layout shows, left to right.
     QList<QToolButton*> ToolBarKeyStops() const;
@@ -131,13 +161,22 @@ private:
     /// Highlights the menu's first item once it has opened, as a menu opened from the keyboard
     /// does: a reader then speaks the item (a menu opened without one is silent).
     void SelectFirstItemOnceShown(QMenu* menu);
+
+    // What a screen reader hears (f1_accessibility.cpp).
+    void DescribeForReaders();
+    void DescribePlotPanelForReaders();
+    /// Tells a screen reader that another page shows, and speaks its name.
+    void PageChangedForReaders();
+    /// Speaks how a plot job ended that no error ended: stopped at a question, drawn, or nothing
+    /// in the picture.
+    void PlotEndedForReaders(bool declined, bool drewLine);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
     /// A closed menu leaves the focus where it was before it opened, and Qt tells a reader nothing:
     /// the reader is told again where the focus is, or it would go on reading the closed menu.
     void FocusBackForReaders();
 
-    // The window from the keyboard alone (f1_keyboard.cpp).
+    // The keys of a screen reader's user (f1_reader_keys.cpp).
     /// The keys that reach what the pointer reaches: the page keys (Ctrl+Tab, Ctrl+PageDown and
     /// back), the keypad's arrows, Enter and Escape, the result again (F2), the picture's trace
     /// (Ctrl+T) and tone (Ctrl+P, Escape stops it), and Alt with a letter that no menu takes, which
@@ -152,7 +191,7 @@ private:
     // The keypad (f1_keypad.cpp).
     void CreatePages();
     void CreateDigitPad();
-    SpeedButton* CreateKey(const KeyDefinition& key);
+    SpeedButton* CreateKey(const KeyDefinition& definition);
     void SetVariableKeysEnabled(bool enabled);
     void SpeedButtonClick(SpeedButton* sender);
     void SpeedButton30Click();
@@ -166,34 +205,38 @@ private:
     void PlacePlotPanel();
     void CreatePlotPanel();
     void CreateToolBars();
-    void CreateActions();
     void Button1Click();
     void Button2Click();
     void Blue1Click(QAction* sender);
-    void N2Click();
-    void ExportPicture();
-    void SavePicture(const QString& path);
     void ToolButton5Click();
     void ToolButton6Click();
+    /// Changes the scale by step pixels per unit and redraws the axes.
+    void Zoom(int step);
     void ToolButton7Click();
     void ToolButton8Click();
     void G1Click();
-    void Action1Execute();
-    void Action2Execute();
-    void Action3Execute();
     void ClearPicture();
+
+    // The plot pointer (f1_pointer.cpp).
+    void FormKeyDown(Qt::KeyboardModifiers shift);
+    void FormKeyUp(Qt::KeyboardModifiers shift);
     bool NearOrigin(QPoint pixel) const;
     QPoint ConfinePointer(QPoint global);
     void Image2MouseDown(QMouseEvent* event);
     void Image2MouseMove(QMouseEvent* event);
     void Image2MouseUp(QMouseEvent* event);
 
+    // The export (f1_export.cpp).
+    void N2Click();
+    void ExportPicture();
+    void SavePicture(const QString& path);
+
     // Controls, by their design names.
     // The display: the input line and the result line.
     QFrame* Panel1 = nullptr;
     EditBox* Edit1 = nullptr;
     QLabel* Label1 = nullptr;
-    // The mode buttons, in twin pairs: Min (1, 2), Top (3, 4), Fun (5, 6).
+    // The mode buttons, in twin pairs (kModeButtons).
     QFrame* Panel4 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
@@ -258,14 +301,16 @@ private:
 
     // State the plot panel's handlers share. The curve colour is read by the plot job's thread.
     std::atomic<TColor> m_curveColor = kBlue;
+    bool m_plotJobStarted = false;   // from the draw click until the job enables the commands
+    bool m_plotPanelQueued = false;  // the first paint has asked for the panel
+    std::unique_ptr<PlotPanelHost> m_plotHost;
+    std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
+    std::size_t m_axesDrawings = 0;  // the picture's recorded calls up to the end of its axes: no curves
+    PlotTrace* m_trace = nullptr;    // owned by the picture
+    PlotSound* m_sound = nullptr;    // owned by the window
+
+    // State the plot pointer's handlers share.
     bool m_guidesActive = false;
     bool m_originDrag = false;
     std::optional<QRect> m_pointerConfinement;  // screen rectangle the pointer is kept in
-    bool m_plotJobStarted = false;              // from the draw click until the job enables the commands
-    bool m_plotPanelQueued = false;             // the first paint has asked for the panel
-    std::unique_ptr<PlotPanelHost> m_plotHost;
-    std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
-    std::size_t m_axesDrawings = 0;  // the picture's drawings up to the end of its axes: no curves
-    PlotTrace* m_trace = nullptr;    // owned by the picture
-    PlotSound* m_sound = nullptr;    // owned by the window
 };

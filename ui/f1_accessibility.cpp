@@ -1,6 +1,6 @@
 // What a screen reader hears of TForm1: a name in the window's language for every control that
-// Qt would leave unnamed, roles where Qt's would mislead, and which layout each mode pair is in.
-// The keys' help texts are their descriptions (set where the keys are created).
+// Qt would leave unnamed, roles where Qt's would mislead, which layout each mode pair is in, and the
+// notices it speaks. The keys' help texts are their descriptions (set where the keys are created).
 #include "ui/f1.h"
 
 #include <QAbstractButton>
@@ -13,11 +13,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <algorithm>
 
 #include "ui/Accessibility.h"
 #include "ui/Controls.h"
@@ -91,14 +88,14 @@ void TForm1::DescribeForReaders() {
 
     // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
     SetShownChildrenOnly(Panel4);
-    const std::pair<QPushButton*, bool> modes[] = {{BitBtn1, true},  {BitBtn2, false}, {BitBtn3, true},
-                                                   {BitBtn4, false}, {BitBtn5, true},  {BitBtn6, false}};
-    for (const auto& [button, on] : modes) SetAccessibleChecked(button, on);
+    for (const ModeButton& mode : kModeButtons) SetAccessibleChecked(this->*mode.button, mode.readsOn);
     // A mode button gives the focus back to the edit box, so a reader would never speak the new
     // state: it is spoken after the click has done its work (connected after the handlers). The
     // twins read in opposite states, and a click brings the other twin to the front.
-    for (const auto& [button, on] : modes) {
-        const QString spoken = button->text() + (on ? QStringLiteral(" 关") : QStringLiteral(" 开"));
+    for (const ModeButton& mode : kModeButtons) {
+        QPushButton* button = this->*mode.button;
+        const QString spoken =
+            button->text() + (mode.readsOn ? QStringLiteral(" 关") : QStringLiteral(" 开"));
         connect(button, &QPushButton::clicked, this, [this, spoken] { Announce(spoken); });
     }
 }
@@ -136,26 +133,6 @@ void TForm1::FocusBackForReaders() {
     QAccessible::updateAccessibility(&event);
 }
 
-void TForm1::HideWhatTheLayoutHides(bool plotPanelShows) {
-    const QRect client = rect();
-    // A control is shown while part of it lies inside the window and, on the plot panel, right of
-    // the calculator column that covers the panel's left part. In the calculator layout only the
-    // panel's edge shows beside the column, none of its controls.
-    const auto shown = [&](QWidget* control, bool behindColumn) {
-        QRect area(control->mapTo(this, QPoint(0, 0)), control->size());
-        if (behindColumn) area.setLeft(std::max(area.left(), Panel1->width()));
-        return area.isValid() && area.intersects(client) && (!behindColumn || plotPanelShows);
-    };
-    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, Panel3})
-        control->setVisible(shown(control, false));
-    if (Panel5 == nullptr) return;
-    const std::initializer_list<QWidget*> plotControls = {
-        ControlBar1, Edit2, Label6, Edit3, Button1, Button2, Image2, StatusBar2, ProgressBar1};
-    for (QWidget* control : plotControls) {
-        control->setVisible(shown(control, true));
-    }
-}
-
 void TForm1::PageChangedForReaders() {
     QAccessibleEvent reordered(PageControl1->findChild<QStackedWidget*>(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
@@ -168,82 +145,6 @@ void TForm1::PlotEndedForReaders(bool declined, bool drewLine) {
     } else {
         Announce(drewLine ? QStringLiteral("绘图完成") : QStringLiteral("图象中没有曲线"));
     }
-}
-
-QList<QToolButton*> TForm1::ToolBarKeyStops() const {
-    QList<QToolButton*> stops;
-    if (Panel5 == nullptr || !ControlBar1->isVisible()) return stops;
-    for (QToolBar* bar : {ToolBar2, ToolBar1}) {
-        for (QAction* action : bar->actions()) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            // Buttons behind the calculator column are out of reach, as for the pointer.
-            if (button && button->isVisible() && button->isEnabled() &&
-                button->mapTo(this, QPoint(button->width(), 0)).x() > Panel1->width())
-                stops.append(button);
-        }
-    }
-    return stops;
-}
-
-bool TForm1::ToolBarKey(QWidget* focused, int key) {
-    // The tool buttons never take the focus from the pointer; the keyboard reaches them with F10,
-    // as it reaches a desktop program's tool bars.
-    auto* button = qobject_cast<QToolButton*>(focused);
-    const QList<QToolButton*> stops = ToolBarKeyStops();
-    const qsizetype at = button ? stops.indexOf(button) : -1;
-    if (key == Qt::Key_F10) {
-        if (at >= 0) {
-            FocusCurrentEdit(false);
-        } else if (!stops.isEmpty()) {
-            stops.first()->setFocus(Qt::ShortcutFocusReason);
-        }
-        return at >= 0 || !stops.isEmpty();
-    }
-    if (at < 0) return false;
-    switch (key) {
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            const qsizetype step = key == Qt::Key_Right ? 1 : stops.size() - 1;
-            stops[(at + step) % stops.size()]->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        case Qt::Key_Home: stops.first()->setFocus(Qt::OtherFocusReason); return true;
-        case Qt::Key_End: stops.last()->setFocus(Qt::OtherFocusReason); return true;
-        case Qt::Key_Down:
-            if (button->menu() == nullptr) return false;
-            SelectFirstItemOnceShown(button->menu());
-            button->showMenu();
-            return true;
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // The colour button's face does nothing when clicked: the keyboard opens its menu.
-            if (button->menu() != nullptr && (button->popupMode() == QToolButton::InstantPopup ||
-                                              button->popupMode() == QToolButton::MenuButtonPopup)) {
-                SelectFirstItemOnceShown(button->menu());
-                button->showMenu();
-            } else {
-                button->click();
-            }
-            return true;
-        case Qt::Key_Escape: FocusCurrentEdit(false); return true;
-        default: return false;
-    }
-}
-
-void TForm1::SelectFirstItemOnceShown(QMenu* menu) {
-    // The menu opens inside the button's own event loop: the timer fires once it shows.
-    QTimer::singleShot(0, menu, [menu] {
-        if (!menu->isVisible()) return;
-        for (QAction* item : menu->actions()) {
-            if (item->isEnabled() && item->isVisible() && !item->isSeparator()) {
-                // The item highlighted when the menu last closed would not be reported again.
-                menu->setActiveAction(nullptr);
-                menu->setActiveAction(item);
-                return;
-            }
-        }
-    });
 }
 
 void TForm1::Announce(const QString& text) { m_notice->Say(text); }

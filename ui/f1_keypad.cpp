@@ -47,27 +47,26 @@ void TForm1::CreateDigitPad() {
     }
 }
 
-SpeedButton* TForm1::CreateKey(const KeyDefinition& key) {
+SpeedButton* TForm1::CreateKey(const KeyDefinition& definition) {
+    const Key& key = definition.key;
     QWidget* parent = Panel3;
-    QRect cell(Panel3->CellPosition(key.column, key.row), QSize(42, 39));
-    if (key.place != KeyPlace::DigitPad) {
-        parent = PageControl1->widget(int(key.place) - int(KeyPlace::Trig));
-        cell = QRect(kPageOrigin + QPoint(key.column * kPageCell.width(), key.row * kPageCell.height()),
-                     kPageCell);
+    QRect cell(Panel3->CellPosition(definition.column, definition.row), QSize(42, 39));
+    if (definition.place != KeyPlace::DigitPad) {
+        parent = PageControl1->widget(int(definition.place) - int(KeyPlace::Trig));
+        cell = QRect(
+            kPageOrigin + QPoint(definition.column * kPageCell.width(), definition.row * kPageCell.height()),
+            kPageCell);
     }
-    auto* button = Named(new SpeedButton(QString::fromUtf8(key.caption), parent), key.name);
-    if (key.box.width > 0) {
-        button->setGeometry(cell.x() + key.box.left, cell.y(), key.box.width, key.box.height);
+    auto* button = Named(new SpeedButton(QString::fromUtf8(key.caption), parent), definition.name);
+    if (definition.box.width > 0) {
+        button->setGeometry(cell.x() + definition.box.left, cell.y(), definition.box.width,
+                            definition.box.height);
     } else {
         button->setGeometry(cell);
     }
-    button->setFont(DesignFont(QString::fromUtf8(key.font.designName), key.font.pixelSize, key.font.bold));
-    if (key.tooltip) button->setToolTip(QString::fromUtf8(key.tooltip));
-    // A reader speaks the caption, then what the key does ("e" and "E" sound alike).
-    if (key.helpLine) {
-        if (const std::optional<QString> help = HelpTextFor(button->text()))
-            button->setAccessibleDescription(*help);
-    }
+    const KeyFont& font = key.font != nullptr ? *key.font : PlaceFont(definition.place);
+    button->setFont(DesignFont(QString::fromUtf8(font.designName), font.pixelSize, font.bold));
+    if (definition.tooltip) button->setToolTip(QString::fromUtf8(definition.tooltip));
 
     switch (key.role) {
         case KeyRole::Append:
@@ -79,11 +78,14 @@ SpeedButton* TForm1::CreateKey(const KeyDefinition& key) {
             connect(button, &SpeedButton::clicked, this, &TForm1::SpeedButton45Click);
             break;
     }
-    if (key.variable) {
+    if (definition.variable) {
         button->setEnabled(false);
         m_variableKeys.append(button);
     }
-    if (key.helpLine) {
+    // A key with a help text is wired to the help line, and a reader speaks the caption, then the
+    // help ("e" and "E" sound alike).
+    if (const std::optional<QString> help = HelpText(key)) {
+        button->setAccessibleDescription(*help);
         button->setMouseTracking(true);
         connect(button, &SpeedButton::mouseMoved, this, &TForm1::SpeedButtonMouseMove);
     }

@@ -1,37 +1,19 @@
-// TForm1's plot panel: the tool bars and menus, the curve colour, zoom and restore, the inverse
-// function, export, the mouse on the plot picture, and starting and stopping plot jobs.
+// TForm1's plot panel: building it with its tool bars and menus, and its commands: draw and clear,
+// the curve colour, zoom and restore, the inverse function, starting and stopping plot jobs.
 #include "ui/f1.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QCursor>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-
-#include <unistd.h>
-
 #include "plot/JCoordinate.h"
-#include "ui/Boxes.h"
 #include "ui/DrawThread.h"
 #include "ui/NamedControls.h"
 #include "ui/Pictures.h"
-#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -51,17 +33,6 @@ constexpr CurveColorItem kCurveColorItems[] = {
 
 // The zoom step in pixels per unit.
 constexpr int kScaleStep = 10;
-// The pointer is near the origin when it is closer than this on both axes.
-constexpr int kNearOrigin = 10;
-
-QPoint PicturePosition(const QMouseEvent* event) {
-    return QPoint(int(std::floor(event->position().x())), int(std::floor(event->position().y())));
-}
-
-QPoint GlobalPosition(const QMouseEvent* event) {
-    return QPoint(int(std::floor(event->globalPosition().x())), int(std::floor(event->globalPosition().y())));
-}
-
 }  // namespace
 
 void TForm1::EnsurePlotPanel() {
@@ -74,7 +45,7 @@ void TForm1::EnsurePlotPanel() {
     // The axes are drawn when the picture is first shown or drawn on.
     Image2->Canvas().SetFirstDrawing([this] {
         JCoordinate::Instance().DrawAxes(true);
-        m_axesDrawings = Image2->Canvas().DrawingCount();
+        m_axesDrawings = Image2->Canvas().Record().Calls().size();
     });
     DescribePlotPanelForReaders();
     CreateTraceAndSound();
@@ -220,34 +191,6 @@ void TForm1::CreateToolBars() {
     }
 }
 
-void TForm1::CreateActions() {
-    // Application-wide, so that the keys work in every layout, whichever control has the focus.
-    const std::pair<QAction * TForm1::*, const char*> actions[] = {
-        {&TForm1::Action1, "Ctrl+U"}, {&TForm1::Action2, "Ctrl+I"}, {&TForm1::Action3, "Ctrl+R"}};
-    int number = 1;
-    for (const auto& [member, keys] : actions) {
-        auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("Action%1").arg(number++));
-        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        addAction(action);
-        this->*member = action;
-    }
-    // Export, from every layout: the 文件 menu drops down only while the plot panel shows it.
-    ExportAction = new QAction(this);
-    ExportAction->setObjectName(QStringLiteral("ExportAction"));
-    ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    ExportAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(ExportAction);
-    connect(ExportAction, &QAction::triggered, this, [this] {
-        EnsurePlotPanel();
-        N2Click();
-    });
-    connect(Action1, &QAction::triggered, this, &TForm1::Action1Execute);
-    connect(Action2, &QAction::triggered, this, &TForm1::Action2Execute);
-    connect(Action3, &QAction::triggered, this, &TForm1::Action3Execute);
-}
-
 void TForm1::StopPlotJobs() {
     const QList<DrawThread*> jobs = findChildren<DrawThread*>(Qt::FindDirectChildrenOnly);
     for (DrawThread* job : jobs) job->RequestStop();
@@ -288,7 +231,7 @@ void TForm1::ClearPicture() {
     JCoordinate& frame = JCoordinate::Instance();
     frame.Clear();
     frame.DrawAxes(true);
-    m_axesDrawings = Image2->Canvas().DrawingCount();
+    m_axesDrawings = Image2->Canvas().Record().Calls().size();
 }
 
 void TForm1::Button2Click() {
@@ -308,84 +251,22 @@ void TForm1::Blue1Click(QAction* sender) {
     }
 }
 
-void TForm1::N2Click() {
-    ReportErrors([this] { ExportPicture(); });
-}
+void TForm1::ToolButton5Click() { Zoom(-kScaleStep); }
 
-void TForm1::ExportPicture() {
-    if (SaveDialog1 == nullptr) {
-        SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setNameFilter(QStringLiteral("位图(*.bmp)"));
-        SaveDialog1->setDefaultSuffix(QStringLiteral("bmp"));
-        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-        // The user's documents, or the home folder where there is no documents folder.
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        SaveDialog1->setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
-    }
-    const QString path = RunSaveDialog(*SaveDialog1);
-    if (!path.isEmpty()) SavePicture(path);
-}
+void TForm1::ToolButton6Click() { Zoom(kScaleStep); }
 
-void TForm1::SavePicture(const QString& path) {
-    // Written to a temporary file that replaces the old one only when complete: a failed export
-    // leaves an existing file as it was.
-    QSaveFile file(path);
-    const QString name = QDir::toNativeSeparators(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()));
-        return;
-    }
-    // Qt writes an image of more than 8 bits per pixel as an uncompressed 24-bit bitmap; it is
-    // encoded in memory first.
-    QByteArray bitmap;
-    QBuffer encoded(&bitmap);
-    encoded.open(QIODevice::WriteOnly);
-    if (!Image2->Image().save(&encoded, "BMP")) {
-        ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, encoded.errorString()));
-        return;
-    }
-    // Written through the file's descriptor, so that a write that fails (a full disk) keeps the
-    // system's reason.
-    const char* data = bitmap.constData();
-    qsizetype left = bitmap.size();
-    int reason = 0;
-    while (left > 0 && reason == 0) {
-        const ssize_t part = ::write(file.handle(), data, std::size_t(left));
-        if (part > 0) {
-            data += part;
-            left -= part;
-        } else if (part == 0 || errno != EINTR) {
-            reason = part == 0 ? EIO : errno;
-        }
-    }
-    if (reason != 0) {
-        file.cancelWriting();
-        ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2")
-                         .arg(name, QString::fromLocal8Bit(std::strerror(reason))));
-        return;
-    }
-    if (!file.commit()) {
-        ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
-        return;
-    }
-    Announce(QStringLiteral("已导出 ") + QFileInfo(path).fileName());
-}
-
-void TForm1::ToolButton5Click() {
+void TForm1::Zoom(int step) {
     JCoordinate& frame = JCoordinate::Instance();
-    const bool zoomed = frame.SetScale(frame.GetScale() - kScaleStep);
-    if (!zoomed) ToolButton5->setEnabled(false);
+    // Zooming out stops at the smallest scale, its button disabled until a zoom in succeeds.
+    const bool changed = frame.SetScale(frame.GetScale() + step);
+    if (step < 0 && !changed) ToolButton5->setEnabled(false);
+    if (step > 0 && changed) ToolButton5->setEnabled(true);
     ClearPicture();
-    Announce(zoomed ? QStringLiteral("缩小，曲线已清除") : QStringLiteral("已缩到最小，曲线已清除"));
-}
-
-void TForm1::ToolButton6Click() {
-    JCoordinate& frame = JCoordinate::Instance();
-    if (frame.SetScale(frame.GetScale() + kScaleStep)) ToolButton5->setEnabled(true);
-    ClearPicture();
-    Announce(QStringLiteral("放大，曲线已清除"));
+    if (step > 0) {
+        Announce(QStringLiteral("放大，曲线已清除"));
+    } else {
+        Announce(changed ? QStringLiteral("缩小，曲线已清除") : QStringLiteral("已缩到最小，曲线已清除"));
+    }
 }
 
 void TForm1::ToolButton7Click() {
@@ -413,107 +294,4 @@ void TForm1::G1Click() {
     N5->setEnabled(ToolButton5->isEnabled());
     N4->setEnabled(ToolButton6->isEnabled());
     N6->setEnabled(ToolButton7->isEnabled());
-}
-
-void TForm1::Action1Execute() {
-    EnsurePlotPanel();
-    if (ToolButton5->isEnabled()) ToolButton5->click();
-}
-
-void TForm1::Action2Execute() {
-    EnsurePlotPanel();
-    if (ToolButton6->isEnabled()) ToolButton6->click();
-}
-
-void TForm1::Action3Execute() {
-    EnsurePlotPanel();
-    if (ToolButton7->isEnabled()) ToolButton7->click();
-}
-
-bool TForm1::NearOrigin(QPoint pixel) const {
-    const TPoint origin = JCoordinate::Instance().GetOrigin();
-    return std::abs(pixel.x() - origin.X) < kNearOrigin && std::abs(pixel.y() - origin.Y) < kNearOrigin;
-}
-
-// Keeps the pointer inside the confinement rectangle, moving it back when it has left (where the
-// platform lets a program move the pointer); returns the confined screen position, which the
-// guides follow either way.
-QPoint TForm1::ConfinePointer(QPoint global) {
-    const QRect& area = *m_pointerConfinement;
-    const QPoint confined(std::clamp(global.x(), area.left(), area.right()),
-                          std::clamp(global.y(), area.top(), area.bottom()));
-    if (confined != global && CanMovePointer()) QCursor::setPos(confined);
-    return confined;
-}
-
-void TForm1::Image2MouseDown(QMouseEvent* event) {
-    const QPoint pixel = PicturePosition(event);
-    const bool nearOrigin = NearOrigin(pixel);
-    if (event->button() == Qt::LeftButton && !nearOrigin) {
-        m_guidesActive = true;
-        Shape38->move(Image2->x() + pixel.x(), Shape38->y());
-        Shape37->move(Shape37->x(), Image2->y() + pixel.y());
-        Shape38->show();
-        Shape37->show();
-    }
-    if (nearOrigin) m_originDrag = true;
-    if (event->buttons().testFlag(Qt::RightButton))
-        JCoordinate::Instance().Image().MoveTo(pixel.x(), pixel.y());
-}
-
-void TForm1::Image2MouseMove(QMouseEvent* event) {
-    JCoordinate& frame = JCoordinate::Instance();
-    QPoint pixel = PicturePosition(event);
-    QPoint global = GlobalPosition(event);
-    // Without the platform's confinement the pointer may have left the guide since the last
-    // move; it is put back, and the move counts where the confined pointer would have been.
-    if (m_pointerConfinement) {
-        global = ConfinePointer(global);
-        pixel = Image2->mapFromGlobal(global);
-    }
-
-    StatusBar2->SetPanelText(0, QString::asprintf("x = %5.2f y = %5.2f", double(frame.PixelToX(pixel.x())),
-                                                  double(frame.PixelToY(pixel.y()))));
-
-    const Qt::KeyboardModifiers keys = event->modifiers();
-    const bool alt = keys.testFlag(Qt::AltModifier);
-    const bool ctrl = keys.testFlag(Qt::ControlModifier);
-    if (m_guidesActive) {
-        if (0 <= pixel.x() && pixel.x() <= Image2->width()) {
-            if (alt) {
-                const QPoint top = Image2->mapToGlobal(QPoint(Shape38->x() - Image2->x(), 0));
-                m_pointerConfinement = QRect(top, QSize(1, Image2->height()));
-            } else {
-                Shape38->move(Image2->x() + pixel.x(), Shape38->y());
-            }
-        }
-        if (0 <= pixel.y() && pixel.y() <= Image2->height()) {
-            if (ctrl) {
-                const QPoint left = Image2->mapToGlobal(QPoint(0, Shape37->y() - Image2->y()));
-                m_pointerConfinement = QRect(left, QSize(Image2->width(), 1));
-            } else {
-                Shape37->move(Shape37->x(), Image2->y() + pixel.y());
-            }
-        }
-    }
-    if (!alt && !ctrl) m_pointerConfinement.reset();
-    if (m_pointerConfinement) ConfinePointer(global);
-
-    if (m_originDrag) {
-        frame.SetOrigin(TPoint{pixel.x(), pixel.y()});
-        ClearPicture();
-    }
-    if (event->buttons().testFlag(Qt::RightButton)) frame.Image().LineTo(pixel.x(), pixel.y());
-    Image2->setCursor(NearOrigin(pixel) ? Qt::SizeAllCursor : Qt::CrossCursor);
-}
-
-void TForm1::Image2MouseUp(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        m_guidesActive = false;
-        Shape37->hide();
-        Shape38->hide();
-        // The pointer is not kept on a guide that is no longer shown.
-        m_pointerConfinement.reset();
-    }
-    m_originDrag = false;
 }

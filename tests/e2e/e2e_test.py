@@ -11,9 +11,7 @@ Usage: e2e_test.py <vextorin binary> <folder for screenshots and exported files>
 
 import os
 import shutil
-import struct
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -23,85 +21,12 @@ from gi.repository import GLib
 import Xlib.display
 import Xlib.protocol.event
 
-BINARY = sys.argv[1]
-OUT = sys.argv[2]
-os.makedirs(OUT, exist_ok=True)
-
-failures = []
+from e2e_support import (BINARY, OUT, application, check, check_evaluation, check_exported_bitmap, enabled, find, finish,
+                         key, main_window, save_field, set_text, states, stop, text_of, type_text, usable,
+                         wait_for, wait_for_plot, walk)
 
 
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
-
-def wait_for(predicate, timeout=10.0, step=0.02):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            value = predicate()
-        except Exception:  # the tree may change under a query
-            value = None
-        if value:
-            return value
-        time.sleep(step)
-    return None
-
-
-# --- the accessibility tree -------------------------------------------------------------------
-
-def children(acc):
-    try:
-        return [c for c in acc if c is not None]
-    except Exception:
-        return []
-
-
-def walk(acc):
-    yield acc
-    for child in children(acc):
-        yield from walk(child)
-
-
-def states(acc):
-    return acc.getState()
-
-
-def shown(acc):
-    s = states(acc)
-    return s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE)
-
-
-def usable(acc):
-    return shown(acc) and states(acc).contains(pyatspi.STATE_ENABLED)
-
-
-def find(root, role=None, name=None, only_shown=True):
-    for acc in walk(root):
-        if role is not None and acc.getRoleName() != role:
-            continue
-        if name is not None and acc.name != name:
-            continue
-        if only_shown and not shown(acc):
-            continue
-        return acc
-    return None
-
-
-def application():
-    def lookup():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "Vextorin":
-                return app
-        return None
-    return wait_for(lookup, 30)
-
-
-def main_window(app):
-    return wait_for(lambda: find(app, "frame", "Vextorin"), 30)
-
+# --- the pointer and the window on the X server ----------------------------------------------
 
 def centre(acc):
     e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -113,30 +38,9 @@ def click(acc):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--delay", "20", *keys], check=True)
 
 
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
-
-def set_text(acc, text):
-    acc.queryEditableText().setTextContents(text)
-
-
-def text_of(acc):
-    t = acc.queryText()
-    return t.getText(0, t.characterCount)
-
-
-def press(acc):
-    action = acc.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in ("Press", "press", "click"):
-            action.doAction(i)
-            return
-    action.doAction(0)
 
 
 def ask_to_close(window_id):
@@ -223,21 +127,7 @@ def calculator_cases(window):
         spoken = [] if error is not None else ["结果 " + expected] if expected is not None else [notice]
         said = NOTICES.take(wait=5 if spoken else 1)
         check(said == spoken, f"{text!r} by {how}: notices {said}, wanted {spoken}")
-        if expected is not None:
-            check(wait_for(lambda: result.name == expected, 5) is not None,
-                  f"{text!r} by {how}: result {result.name!r}, wanted {expected!r}")
-        if notice:
-            check(wait_for(lambda: status.name == notice, 5) is not None,
-                  f"{text!r}: status line {status.name!r}, wanted {notice!r}")
-            check(result.name == before, f"{text!r}: result line kept")
-        if error is not None:
-            box = wait_for(lambda: find(APP, "alert"), 5)
-            if check(box is not None, f"{text!r}: an error box"):
-                texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
-                check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
-                press(find(box, "push button", "确定"))
-                check(wait_for(lambda: find(APP, "alert") is None, 5) is not None, "error box closed")
-            check(result.name == before, f"{text!r}: result line kept after the box")
+        check_evaluation(APP, result, status, f"{text!r} by {how}", before, expected, notice, error)
 
     # Typed on the keyboard as a person would.
     set_text(edit1, "")
@@ -258,12 +148,6 @@ def calculator_cases(window):
         check(sine.description == "求正弦，例：sin(π/6)", f"sin's description {sine.description!r}")
     click(find(window, "page tab", "常数"))
     NOTICES.take()
-
-
-def wait_for_plot(draw):
-    # The job disables the draw button while it runs, and enables it again when it has ended.
-    wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 1)
-    return wait_for(lambda: states(draw).contains(pyatspi.STATE_ENABLED), 20) is not None
 
 
 def function_layout(window, folder):
@@ -308,33 +192,15 @@ def function_layout(window, folder):
     dialog = wait_for(lambda: find(APP, "dialog"), 5)
     if not check(dialog is not None, "the save dialog"):
         return
-    name_field = wait_for(lambda: next(a for a in walk(dialog)
-                                       if a.getRoleName() == "text" and shown(a)
-                                       and states(a).contains(pyatspi.STATE_EDITABLE)), 5)
+    name_field = save_field(dialog)
     set_text(name_field, path)
     click(name_field)
     key("End", "Return")
-    check(wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10) is not None,
-          "the picture exported")
-    if os.path.exists(path):
-        info = subprocess.run(["identify", "-format", "%m %w %h %[channels] %z", path], capture_output=True, text=True)
-        check(info.stdout.strip() == "BMP3 512 358 srgb 8", f"identify: {info.stdout.strip()!r}")
-        with open(path, "rb") as bitmap:
-            header = bitmap.read(54)
-        bits, compression = struct.unpack_from("<HI", header, 28)
-        check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
-
-        def pixel(x, y):
-            out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                                 capture_output=True, text=True).stdout.strip()
-            return out
-        check(pixel(30, 179) in ("black", "srgb(0,0,0)"), f"x axis black: {pixel(30, 179)}")
-        check(pixel(256, 30) in ("black", "srgb(0,0,0)"), f"y axis black: {pixel(256, 30)}")
-        # The sine crosses column 100 at row 179 + 99.994 (sin(-1.56) = -0.99994), truncated: 278; the
-        # circle's top is row 79.
-        for x, y in ((100, 278), (256, 79)):
-            p = pixel(x, y)
-            check(p in ("blue", "srgb(0,0,255)"), f"curve pixel ({x}, {y}) blue: {p}")
+    wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10)
+    check(find(APP, "dialog") is None, "the save dialog closed")
+    # The sine crosses column 100 at row 179 + 99.994 (sin(-1.56) = -0.99994), truncated: 278; the
+    # circle's top is row 79.
+    check_exported_bitmap(path, curve_pixels=((100, 278), (256, 79)))
 
 
 def every_control_is_named(window):
@@ -398,9 +264,9 @@ def close_during_scan(window, process):
     set_text(find(window, "text", "等式右边"), "1000")
     draw = find(window, "push button", "绘图")
     click(draw)
-    check(wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 5) is not None, "the scan runs")
+    check(wait_for(lambda: not enabled(draw), 5) is not None, "the scan runs")
     time.sleep(0.3)
-    check(not states(draw).contains(pyatspi.STATE_ENABLED), "the scan still runs")
+    check(not enabled(draw), "the scan still runs")
     close_and_wait(process, "closing during a scan")
 
 
@@ -412,12 +278,6 @@ def start(stderr_path):
     APP = application()
     window = main_window(APP) if APP is not None else None
     return process, window
-
-
-def stop(process):
-    if process.poll() is None:
-        process.kill()
-        process.wait()
 
 
 def run():
@@ -449,10 +309,7 @@ def run():
 
 
 APP = None
-NOTICES = None
-if __name__ == "__main__":  # e2e_wayland.py imports the helpers above
-    NOTICES = Notices()
-    started = time.time()
-    run()
-    print(f"end-to-end: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
-    sys.exit(1 if failures else 0)
+NOTICES = Notices()
+started = time.time()
+run()
+finish("end-to-end", started)

@@ -14,22 +14,21 @@ Usage: e2e_wayland.py <vextorin binary> <folder for screenshots and exported fil
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-import pyatspi
-
-from e2e_test import BINARY, OUT, check, failures, find, press, set_text, states, text_of, wait_for, walk
-import e2e_test
+from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
+                         find, finish, main_window, press, save_field, set_text, states, stop, text_of, wait_for,
+                         wait_for_plot, walk)
 
 # Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
 # the rightmost 8 from the window's right edge.
 TITLE_HEIGHT = 30
 BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
 PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
+APP = None  # the program on the accessibility bus, once started
 
 
 # Presses a control from a process of its own: a press that opens a modal box, a menu or a dialog
@@ -37,7 +36,7 @@ PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock 
 PRESSER = """
 import json, sys
 sys.path.insert(0, sys.argv[4])
-import e2e_test as t
+import e2e_support as t
 acc = t.application()
 for role, name in json.loads(sys.argv[3]):
     acc = t.wait_for(lambda: t.find(acc, role, name), 5)
@@ -166,9 +165,9 @@ def start(compositor, stderr_path):
     environment.pop("DISPLAY", None)  # Wayland only
     with open(stderr_path, "w") as stderr:
         process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
-    app = e2e_test.application()
-    e2e_test.APP = app
-    window = e2e_test.main_window(app) if app is not None else None
+    global APP
+    APP = application()
+    window = main_window(APP) if APP is not None else None
     # Shown and drawn on the output.
     time.sleep(1.0)
     if window is not None:
@@ -195,32 +194,14 @@ def equals_cases(window):
             press(equals)
         else:
             press_later(("frame", "Vextorin"), ("panel", "数字键"), ("push button", "="))
-        if expected is not None:
-            check(wait_for(lambda: result.name == expected, 5) is not None,
-                  f"{text!r} =: result {result.name!r}, wanted {expected!r}")
-        if notice:
-            check(wait_for(lambda: status.name == notice, 5) is not None,
-                  f"{text!r}: status line {status.name!r}, wanted {notice!r}")
-        if error is not None:
-            box = wait_for(lambda: find(e2e_test.APP, "alert"), 5)
-            if check(box is not None, f"{text!r}: an error box"):
-                texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
-                check(error in texts, f"{text!r}: error box says {texts!r}, wanted {error!r}")
-                press(find(box, "push button", "确定"))
-                check(wait_for(lambda: find(e2e_test.APP, "alert") is None, 5) is not None, "error box closed")
-            check(result.name == before, f"{text!r}: result line kept after the box")
-
-
-def wait_for_plot(draw):
-    wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 1)
-    return wait_for(lambda: states(draw).contains(pyatspi.STATE_ENABLED), 20) is not None
+        check_evaluation(APP, result, status, f"{text!r} =", before, expected, notice, error)
 
 
 def function_layout(window):
     fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
     press(fun)
     fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
-    check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None,
+    check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None,
           "函数 reads on in the function layout")
     left = wait_for(lambda: find(window, "text", "等式左边"))
     right = find(window, "text", "等式右边")
@@ -238,52 +219,23 @@ def plot(left, right, draw, l, r):
 def export(window, folder):
     path = os.path.join(folder, "plot.bmp")
     press_later(("frame", "Vextorin"), ("push button", "文件(F)"))
-    item = wait_for(lambda: find(e2e_test.APP, "menu item", "导出(S)..."), 5)
+    item = wait_for(lambda: find(APP, "menu item", "导出(S)..."), 5)
     if not check(item is not None, "the 文件 menu's export item"):
         return
     press_later(("menu item", "导出(S)..."))
-    dialog = wait_for(lambda: find(e2e_test.APP, "dialog"), 5)
+    dialog = wait_for(lambda: find(APP, "dialog"), 5)
     if not check(dialog is not None, "the save dialog"):
         return
-    name_field = wait_for(lambda: next(a for a in walk(dialog) if a.getRoleName() == "text"
-                                       and e2e_test.shown(a) and states(a).contains(pyatspi.STATE_EDITABLE)), 5)
+    name_field = save_field(dialog)
     set_text(name_field, path)
     save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("保存(S)", "保存")),
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return
     press(save)
-    check(wait_for(lambda: os.path.exists(path) and find(e2e_test.APP, "dialog") is None, 10) is not None,
-          "the picture exported")
-    if os.path.exists(path):
-        info = subprocess.run(["identify", "-format", "%m %w %h", path], capture_output=True, text=True)
-        check(info.stdout.strip() == "BMP3 512 358", f"identify: {info.stdout.strip()!r}")
-        with open(path, "rb") as bitmap:
-            header = bitmap.read(54)
-        bits, compression = struct.unpack_from("<HI", header, 28)
-        check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
-
-
-def notices_reach_the_bus(window, left, right, draw):
-    """What a screen reader speaks without a focus change reaches the accessibility bus on Wayland
-    as on X11: the plot's end, the view commands, and the trace of the picture once it has the focus."""
-    notices = e2e_test.NOTICES
-    notices.take(wait=0, settle=0.1)
-    plot(left, right, draw, "y", "sin(x)")
-    said = notices.take()
-    check(said == ["绘图完成"], f"y = sin(x): notices {said}")
-    for name, spoken in (("放大", "放大，曲线已清除"), ("缩小", "缩小，曲线已清除"),
-                         ("恢复缺省状态", "恢复缺省状态，曲线已清除"), ("清空", "曲线已清除")):
-        press(find(window, "push button", name))
-        said = notices.take()
-        check(said == [spoken], f"{name}: notices {said}, wanted {spoken}")
-    plot(left, right, draw, "y", "sin(x)")
-    notices.take()
-    picture = find(window, "image", "函数图象")
-    if check(picture is not None, "the picture on the accessibility bus"):
-        picture.queryComponent().grabFocus()
-        said = notices.take()
-        check(said == ["x = 0.00: y = 0.00"], f"the trace: notices {said}")
+    wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10)
+    check(find(APP, "dialog") is None, "the save dialog closed")
+    check_exported_bitmap(path)
 
 
 def maximize_request(compositor, process, window):
@@ -303,9 +255,9 @@ def close_during_scan(compositor, process, window):
     set_text(left, terms)
     set_text(right, "1000")
     press(draw)
-    check(wait_for(lambda: not states(draw).contains(pyatspi.STATE_ENABLED), 5) is not None, "the scan runs")
+    check(wait_for(lambda: not enabled(draw), 5) is not None, "the scan runs")
     time.sleep(0.3)
-    check(not states(draw).contains(pyatspi.STATE_ENABLED), "the scan still runs")
+    check(not enabled(draw), "the scan still runs")
     # The title bar's close button, measured from the click.
     close = compositor.title_button("close", compositor.settled_window_frame())
     started = time.time()
@@ -321,12 +273,6 @@ def close_during_scan(compositor, process, window):
         shutil.copy(compositor.grab("now"), failed)
     check(code == 0, f"scale {compositor.scale}: closing during a scan: exit code {code}")
     check(took < 1.0, f"scale {compositor.scale}: closing during a scan: closed in {took:.2f} s")
-
-
-def stop(process):
-    if process.poll() is None:
-        process.kill()
-        process.wait()
 
 
 def journey(scale):
@@ -345,7 +291,7 @@ def journey(scale):
             left, right, draw = function_layout(window)
             time.sleep(0.5)
             compositor.screenshot("function")
-            notices_reach_the_bus(window, left, right, draw)
+            plot(left, right, draw, "y", "sin(x)")
             plot(left, right, draw, "x*x+y*y", "1")
             time.sleep(0.3)
             compositor.screenshot("plot")
@@ -369,11 +315,9 @@ def journey(scale):
         check(not faults, f"standard error of {os.path.basename(path)}: {faults}")
 
 
-e2e_test.NOTICES = e2e_test.Notices()
 started = time.time()
 for scale in (1, 2):
     journey(scale)
 for leftover in (f for f in os.listdir(OUT) if f.startswith(".wayland-")):
     os.remove(os.path.join(OUT, leftover))
-print(f"end-to-end on Wayland: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
-sys.exit(1 if failures else 0)
+finish("end-to-end on Wayland", started)

@@ -12,19 +12,11 @@ import subprocess
 import sys
 import time
 
-BINARY = sys.argv[1]
-OUT = sys.argv[2]
+import e2e_support
+from e2e_support import BINARY, OUT, check, finish
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOG = os.path.join(OUT, "orca-debug.txt")
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
 
 
 class Speech:
@@ -82,12 +74,13 @@ class Speech:
         return self.since(mark)
 
 
+# Slower than the other passes: the reader speaks each key before the next one comes.
 def key(*keys):
-    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+    e2e_support.key(*keys, delay=60)
 
 
 def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+    e2e_support.type_text(text, delay=60)
 
 
 speech = Speech(LOG)
@@ -270,5 +263,4 @@ def run():
 
 started = time.time()
 run()
-print(f"screen reader journeys: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
-sys.exit(1 if failures else 0)
+finish("screen reader journeys", started)

@@ -4,18 +4,11 @@
 # Usage: run_e2e.sh <vextorin binary> <output folder>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-binary=$1
-out=$2
-mkdir -p "$out"
-
 source "$here/session.sh"
-run_inside_session 1280x800 "$@"
-pin_fonts "$out/fonts.conf" "$out/fontcache"
+start_session 1280x800 fonts "$@"
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export LC_ALL=C.UTF-8
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
+start_accessibility_bus
 trap 'kill $bus 2>/dev/null || true' EXIT
 "$here/../ui/with_window_manager.sh" /usr/bin/python3 "$here/e2e_test.py" "$binary" "$out"

@@ -6,19 +6,12 @@
 # Usage: run_e2e_wayland.sh <vextorin binary> <output folder>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-binary=$1
-out=$2
-mkdir -p "$out"
-
 source "$here/session.sh"
-run_inside_session 2600x2000 "$@"
-pin_fonts "$out/fonts-wayland.conf" "$out/fontcache-wayland"
+start_session 2600x2000 fonts-wayland "$@"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-wayland.XXXXXX")
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
-export LC_ALL=C.UTF-8
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
+start_accessibility_bus
 trap 'kill $bus 2>/dev/null || true; rm -rf "$runtime"' EXIT
 /usr/bin/python3 "$here/e2e_wayland.py" "$binary" "$out"

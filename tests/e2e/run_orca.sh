@@ -5,19 +5,13 @@
 # Usage: run_orca.sh <vextorin binary> <output folder>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-binary=$1
-out=$2
-mkdir -p "$out"
-
 source "$here/session.sh"
-run_inside_session 1280x800 "$@"
-pin_fonts "$out/fonts.conf" "$out/fontcache"
+start_session 1280x800 fonts "$@"
 # A runtime folder of this run's own: the speech service started for it listens there.
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/vextorin-orca-runtime.XXXXXX)
 export HOME=$out/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 rm -rf "$HOME" && mkdir -p "$HOME"
-export LC_ALL=C.UTF-8
 export GTK_USE_PORTAL=0 NO_AT_BRIDGE=0
 
 # The speech service of this run alone, its voice played to ALSA's null device (a virtual X server
@@ -37,8 +31,7 @@ socket=$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock
 mkdir -p "$(dirname "$socket")"
 export SPEECHD_ADDRESS=unix_socket:$socket
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
+start_accessibility_bus
 speech-dispatcher --run-single --timeout 0 --config-dir "$speechd" --communication-method unix_socket \
   --socket-path "$socket" >"$speechd/log/stdout.txt" 2>&1 &
 speaker=$!

@@ -26,3 +26,24 @@ pin_fonts() {
 XML
   export FONTCONFIG_FILE=$file
 }
+
+# The runners' common start, called with a screen size, a name for the font configuration and the
+# runner's own arguments (<vextorin binary> <output folder>): sets $binary and $out, makes the
+# folder, runs the script again inside the virtual X server, pins the fonts under the folder and
+# takes the C.UTF-8 locale.
+start_session() {
+  local screen=$1 fonts=$2
+  shift 2
+  binary=$1
+  out=$2
+  mkdir -p "$out"
+  run_inside_session "$screen" "$@"
+  pin_fonts "$out/$fonts.conf" "$out/fontcache${fonts#fonts}"
+  export LC_ALL=C.UTF-8
+}
+
+# Starts the accessibility bus on the session bus, leaving its process id in $bus.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  bus=$!
+}

@@ -2,13 +2,14 @@
 // evaluator's outcome whatever the floating-point environment or the build.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-enum class Expect { kValue, kFails, kOverflow };
+enum class Expect { kValue, kFails, kOverflow, kTrap };
 
 struct Case {
     const char* text;
@@ -33,30 +34,46 @@ struct Case {
     double value = 0.0;
 };
 
-// Evaluates c and says how its outcome differs from the expected one (empty when it does not).
-std::string Mismatch(const Case& c) {
-    JExpress express;
-    CompileExpression(express, c.text);
-    double value = -12345.678;
+// How an evaluation ended: a value, a failure, or an error.
+struct Outcome {
+    bool ok = false;
+    double value = 0.0;
+    const char* error = nullptr;  // the exception's type
+};
+
+// Compiles and evaluates c, and only that: what runs in between is all that meets the
+// environment the caller set.
+Outcome EvaluateCase(const Case& c) {
+    Outcome outcome;
+    try {
+        JExpress express;
+        CompileExpression(express, c.text);
+        outcome.ok = EvaluateExpression(express, outcome.value, c.x, c.y);
+    } catch (const FloatOverflowError&) {
+        outcome.error = "overflow";
+    } catch (const std::exception&) {
+        outcome.error = "another error";
+    }
+    return outcome;
+}
+
+// How an outcome differs from the one c expects (empty when it does not).
+std::string Mismatch(const Case& c, const Outcome& o) {
     std::ostringstream out;
     out.precision(17);
-    try {
-        const bool ok = EvaluateExpression(express, value, c.x, c.y);
-        if (c.expect == Expect::kFails && ok) out << "gave " << value << " instead of failing";
-        if (c.expect == Expect::kOverflow) out << (ok ? "gave a value" : "failed") << " instead of overflowing";
-        if (c.expect == Expect::kValue && (!ok || value != c.value)) {
-            if (ok)
-                out << "gave " << value << " instead of " << c.value;
-            else
-                out << "failed instead of giving " << c.value;
-        }
-    } catch (const FloatOverflowError&) {
-        if (c.expect != Expect::kOverflow) out << "overflowed";
-    } catch (const std::exception& error) {
-        out << "threw " << error.what();
+    if (o.error) {
+        if (c.expect != Expect::kOverflow || std::string(o.error) != "overflow") out << "threw " << o.error;
+        return out.str();
     }
+    const bool same = std::isnan(c.value) ? std::isnan(o.value) : o.value == c.value;
+    if (c.expect == Expect::kFails && o.ok) out << "gave " << o.value << " instead of failing";
+    if (c.expect == Expect::kOverflow) out << (o.ok ? "gave a value" : "failed") << " instead of overflowing";
+    if (c.expect == Expect::kTrap) out << "did not trap";
+    if (c.expect == Expect::kValue && !o.ok) out << "failed instead of giving " << c.value;
+    if (c.expect == Expect::kValue && o.ok && !same) out << "gave " << o.value << " instead of " << c.value;
     return out.str();
 }
+std::string Mismatch(const Case& c) { return Mismatch(c, EvaluateCase(c)); }
 
 // Each operation rounds once: built for a processor with fused multiply-add, x-x*x must not be
 // computed as one fused operation by either path.
@@ -91,47 +108,82 @@ TEST(NativeCode, SubnormalsReadAsZeroGiveTheEvaluatorsOutcome) {
     for (const unsigned mode : {kDaz, kDaz | kFtz}) {
         for (const Case& c : cases) {
             _mm_setcsr(saved | mode);
-            const std::string mismatch = Mismatch(c);
+            const Outcome outcome = EvaluateCase(c);
             _mm_setcsr(saved);
+            const std::string mismatch = Mismatch(c, outcome);
             EXPECT_EQ(mismatch, "") << c.text << " under MXCSR mode " << mode;
         }
     }
 }
 
-// With a floating-point trap unmasked, an evaluation ends as the evaluator's does (a value, a
-// failure or its error), not with SIGFPE. Each case runs in a child process of its own, so that a
-// trap fails that case alone.
+// MXCSR's trap masks: invalid, denormal operand, division by zero, overflow, underflow, inexact.
+constexpr unsigned kInvalid = 0x80, kDenormal = 0x100, kDivideByZero = 0x200, kOverflow = 0x400,
+                   kUnderflow = 0x800, kInexact = 0x1000;
+
+// With a floating-point trap unmasked when the expression is compiled and evaluated, an
+// evaluation ends as the evaluator's does: a value, a failure, its error, or the trap where the
+// evaluator's own operation traps (after the range error it reports first). The machine code
+// computes where the evaluator may have stopped before, and checks a value only where it is used,
+// so these ran into traps the evaluator never meets, or missed one it meets. Each case runs in a
+// child process of its own, so that a trap fails that case alone.
 TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const double inf = std::numeric_limits<double>::infinity();
+    const double signalling = std::numeric_limits<double>::signaling_NaN();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
-        int traps;
+        unsigned traps;
         Case c;
+        const char* report = "";  // what the child prints before a trap
     } cases[] = {
-        {FE_INVALID, {"x", inf, 1, Expect::kValue, inf}},
-        {FE_INVALID, {"1/x", inf, 1, Expect::kValue, 0}},
-        {FE_INVALID, {"sqrt(~x)", 1, 1, Expect::kFails}},
-        {FE_INVALID, {"lnx", 0, 1, Expect::kFails}},
-        {FE_INVALID, {"x/y", 1, 0, Expect::kFails}},
-        {FE_INVALID, {"x*y", 1e300, 1e300, Expect::kOverflow}},
+        {kInvalid, {"x", inf, 1, Expect::kValue, inf}},
+        {kInvalid, {"1/x", inf, 1, Expect::kValue, 0}},
+        {kInvalid, {"sqrt(~x)", 1, 1, Expect::kFails}},
+        {kInvalid, {"lnx", 0, 1, Expect::kFails}},
+        {kInvalid, {"x/y", 1, 0, Expect::kFails}},
+        {kInvalid, {"x*y", 1e300, 1e300, Expect::kOverflow}},
         // the evaluator stops at the overflow, before an infinity meets another infinity
-        {FE_INVALID, {"x*y+1-x*y", 1e300, 1e300, Expect::kOverflow}},
-        {FE_INVALID, {"sqrt(x*y)-sqrt(x*y)", 1e300, 1e300, Expect::kOverflow}},
-        {FE_DIVBYZERO, {"lnx", 0, 1, Expect::kFails}},
-        {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW, {"sin(x)*cos(y)+x*x", 0.5, 2, Expect::kValue,
-                                                   std::sin(0.5) * std::cos(2.0) + 0.25}},
+        {kInvalid, {"x*y+1-x*y", 1e300, 1e300, Expect::kOverflow}},
+        {kInvalid, {"sqrt(x*y)-sqrt(x*y)", 1e300, 1e300, Expect::kOverflow}},
+        {kDivideByZero, {"lnx", 0, 1, Expect::kFails}},
+        {kInvalid | kDivideByZero | kOverflow,
+         {"sin(x)*cos(y)+x*x", 0.5, 2, Expect::kValue, std::sin(0.5) * std::cos(2.0) + 0.25}},
+        // the evaluator stops at the first failure; a sibling computed first would trap
+        {kInvalid, {"1/x+sin(x)/x", 0, 1, Expect::kFails}},
+        {kDivideByZero, {"sqrt(x)*x+1/y", 1e300, 0, Expect::kOverflow}},
+        {kOverflow, {"sqrt(x)/y+x*x", 1e200, 0, Expect::kFails}},
+        {kUnderflow, {"sqrt(x)/y+x*x", 1e-200, 0, Expect::kFails}},
+        {kInexact, {"sqrt(x)/y+x/3", 1, 0, Expect::kFails}},
+        // the range error reported, then inf / inf traps in the evaluator too
+        {kInvalid, {"SinH(1000)+x/x", inf, 1, Expect::kTrap}, "range error: sinh"},
+        // the denormal trap: x alone is never an operand in the evaluator; a subnormal product
+        // is one of cosh's
+        {kDenormal, {"x", 5e-324, 1, Expect::kValue, 5e-324}},
+        {kDenormal, {"CosH(x*y)", 0x1p-1022, 0.5, Expect::kTrap}},
+        // a signalling NaN is only moved, never an operand, in the evaluator
+        {kInvalid, {"x", signalling, 1, Expect::kValue, nan}},
+        {kInvalid, {"~x", signalling, 1, Expect::kValue, nan}},
     };
-    for (const auto& [traps, c] : cases) {
-        EXPECT_EXIT(
-            {
-                feenableexcept(traps);
-                const std::string mismatch = Mismatch(c);
-                fedisableexcept(traps);
-                if (!mismatch.empty()) std::fprintf(stderr, "%s\n", mismatch.c_str());
-                std::_Exit(mismatch.empty() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << c.text << " with traps " << traps;
+    for (const auto& [traps, c, report] : cases) {
+        const auto run = [&] {
+            SetRangeErrorReporter([](std::string_view function) {
+                std::fprintf(stderr, "range error: %.*s\n", static_cast<int>(function.size()),
+                             function.data());
+            });
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(saved & ~traps);
+            const Outcome outcome = EvaluateCase(c);
+            _mm_setcsr(saved);
+            const std::string mismatch = Mismatch(c, outcome);
+            if (!mismatch.empty()) std::fprintf(stderr, "%s\n", mismatch.c_str());
+            std::_Exit(mismatch.empty() ? 0 : 1);
+        };
+        if (c.expect == Expect::kTrap)
+            EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGFPE), report)
+                << c.text << " with traps " << std::hex << traps;
+        else
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "")
+                << c.text << " with traps " << std::hex << traps;
     }
 }
 
@@ -185,7 +237,8 @@ TEST(NativeCode, CommonFormulasRunAsMachineCodeNeverWritable) {
     if (!SwitchedOff() && !SystemAllowsExecutableMemory())
         GTEST_SKIP() << "this system refuses executable memory, so the evaluator runs every program";
     if (!SwitchedOff() && UnderMemoryDenyWriteExecute())
-        GTEST_SKIP() << "this process is under memory-deny-write-execute, so the evaluator runs every program";
+        GTEST_SKIP()
+            << "this process is under memory-deny-write-execute, so the evaluator runs every program";
     JExpress express;
     CompileExpression(express, "sin(x)*cos(y)+x*x");
     double value = 0;
@@ -200,49 +253,112 @@ TEST(NativeCode, CommonFormulasRunAsMachineCodeNeverWritable) {
     EXPECT_EQ(executable, !SwitchedOff());
 }
 
-// Under memory-deny-write-execute the engine makes no machine code, not even in memory it mapped
-// before the policy was set, and every program still runs.
-TEST(NativeCode, NoMachineCodeUnderMemoryDenyWriteExecute) {
+const JExpress::Entry kFallback = [](const JExpress&, double&, double, double) { return false; };
+
+// The elements of a text, for native::Compile.
+std::vector<JElem> Elements(const char* text) {
+    JExpress express;
+    CompileExpression(express, text);
+    return express.Elements();
+}
+
+// Under memory-deny-write-execute from the start the engine makes no machine code; set after
+// the code memory was mapped, it maps no more (the kernel would refuse it), and every program
+// still runs, on the routines made before or on the evaluator.
+TEST(NativeCode, NoNewExecutableMemoryUnderMemoryDenyWriteExecute) {
     if (prctl(kGetMdwe, 0L, 0L, 0L, 0L) < 0)
         GTEST_SKIP() << "this kernel has no memory-deny-write-execute (Linux 6.3 and later)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            JExpress before;
-            CompileExpression(before, "x*x+y*y");  // an arena mapped before the policy
             if (prctl(kSetMdwe, kRefuseExecGain, 0L, 0L, 0L) != 0) std::_Exit(2);
-            const auto fallback = [](const JExpress&, double&, double, double) { return false; };
-            for (const char* text : {"x*x+y*y", "sin(x)*cos(y)+x*x"}) {
-                JExpress parsed;
-                CompileExpression(parsed, text);
-                if (native::Compile(parsed.Elements(), fallback).entry) std::_Exit(3);
-            }
-            JExpress after;
-            CompileExpression(after, "sin(x)*cos(y)+x*x");
+            const bool made = native::Compile(Elements("sin(x)*cos(y)+x*x"), kFallback).entry != nullptr;
+            std::_Exit(made ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            JExpress before;
+            CompileExpression(before, "x*x+y*y");
+            const std::size_t mappings = CodeMappings().size();
+            if (prctl(kSetMdwe, kRefuseExecGain, 0L, 0L, 0L) != 0) std::_Exit(2);
+            std::vector<JExpress> after(3000);
+            for (std::size_t i = 0; i < after.size(); ++i)
+                CompileExpression(after[i], "sin(x)*" + std::to_string(i) + "+x*x");
             double value = 0;
-            const bool ok = EvaluateExpression(after, value, 0.5, 2) && EvaluateExpression(before, value, 3, 4);
-            std::_Exit(ok && value == 25 ? 0 : 4);
+            const bool ok = EvaluateExpression(after.back(), value, 0.5, 2) &&
+                            value == std::sin(0.5) * 2999 + 0.25 && EvaluateExpression(before, value, 3, 4) &&
+                            value == 25;
+            std::_Exit(!ok ? 4 : CodeMappings().size() != mappings ? 5 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-// Memory is held in proportion to the routines alive: many compiles keeping a few leave a few
-// arenas' worth mapped, not every arena that one of the few lies in.
-TEST(NativeCode, MemoryHeldInProportionToTheLiveRoutines) {
-    constexpr int kCompiles = 100000, kKeepEvery = 500;
-    std::vector<JExpress> kept;
+// A passing shortage is tried again: with no descriptor free at the first compile there is no
+// machine code, and with one free again the next compile makes it.
+TEST(NativeCode, MachineCodeComesBackAfterAShortageOfDescriptors) {
+    if (SwitchedOff()) GTEST_SKIP() << "machine code is switched off";
+    if (!SystemAllowsExecutableMemory() || UnderMemoryDenyWriteExecute())
+        GTEST_SKIP() << "this system or process refuses executable memory";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            native::SetEnabled(false);  // nothing mapped before the descriptors run out
+            const std::vector<JElem> elements = Elements("x*x+y*y");
+            native::SetEnabled(true);
+            int last = -1;
+            for (int file; (file = dup(STDIN_FILENO)) >= 0;) last = file;
+            if (last < 0) std::_Exit(2);
+            if (native::Compile(elements, kFallback).entry) std::_Exit(3);
+            close(last);
+            const native::Code code = native::Compile(elements, kFallback);
+            if (!code.entry) std::_Exit(4);
+            JExpress express;
+            double value = 0;
+            std::_Exit(code.entry(express, value, 3, 4) && value == 25 ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The number of mappings in this process.
+std::size_t Mappings() {
+    std::ifstream maps("/proc/self/maps");
+    std::size_t count = 0;
+    for (std::string line; std::getline(maps, line);) ++count;
+    return count;
+}
+
+// Code memory is bounded whatever is compiled and kept: keeping one routine in 30 once took a new
+// arena every few hundred compiles until, after about 1.73 million, the process ran out of
+// mappings (vm.max_map_count) and std::thread failed. Past the bound routines run on the
+// evaluator, and room given back is used again.
+TEST(NativeCode, CodeMemoryStaysBoundedWhateverIsKept) {
+    constexpr int kCompiles = 1'800'000, kKeepEvery = 30, kLooks = 20;
+    const std::vector<JElem> elements = Elements("x*x+y*y");
+    const std::size_t before = Mappings();
+    std::size_t most = before;
+    std::vector<native::Code> kept;
+    kept.reserve(kCompiles / kKeepEvery + 1);
     for (int i = 0; i < kCompiles; ++i) {
-        JExpress express;
-        CompileExpression(express, "sin(x)*" + std::to_string(i) + "+y/(1+x*x)");
-        if (i % kKeepEvery == 0) kept.push_back(express);
+        native::Code code = native::Compile(elements, kFallback);
+        if (i % kKeepEvery == 0) kept.push_back(std::move(code));
+        if (i % (kCompiles / kLooks) == 0) most = std::max(most, Mappings());
     }
-    std::uintptr_t mapped = 0;
-    for (const CodeMapping& mapping : CodeMappings()) mapped += mapping.to - mapping.from;
-    const std::size_t live = kept.size();
-    EXPECT_LE(mapped, live * (std::uintptr_t{32} << 10)) << live << " live routines";
-    double value = 0;
-    ASSERT_TRUE(EvaluateExpression(kept.back(), value, 0.5, 2));
-    EXPECT_EQ(value, std::sin(0.5) * (kCompiles - kKeepEvery) + 2 / (1 + 0.5 * 0.5));
+    EXPECT_LE(most, before + 4);
+    EXPECT_LE(CodeMappings().size(), 2U);
+    std::thread([] {}).join();
+
+    // Room given back is used again: with every routine gone, new ones are made.
+    const bool first = kept.front().entry != nullptr;
+    kept.clear();
+    const native::Code again = native::Compile(elements, kFallback);
+    EXPECT_EQ(again.entry != nullptr, first);
+    if (again.entry) {
+        JExpress express;
+        double value = 0;
+        EXPECT_TRUE(again.entry(express, value, 3, 4));
+        EXPECT_EQ(value, 25);
+    }
 }
 
 #endif

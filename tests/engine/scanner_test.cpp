@@ -6,19 +6,29 @@
 #include "support.h"
 
 TEST(SymbolTables, RowsAndValues) {
+    // The whole language, in operator-index order: a word's row moved or mistyped shows here.
+    struct Row {
+        const char* word;
+        std::int32_t arity, priority;
+    };
+    constexpr Row kRows[] = {
+        {"(", 1, 0},    {")", 1, 0},   {"~", 1, 1},      {"E", 2, 2},      {"sin", 1, 3},    {"cos", 1, 3},
+        {"tan", 1, 3},  {"cot", 1, 3}, {"arcsin", 1, 3}, {"arccos", 1, 3}, {"arctan", 1, 3}, {"arccot", 1, 3},
+        {"sec", 1, 3},  {"csc", 1, 3}, {"exp", 1, 3},    {"abs", 1, 3},    {"SinH", 1, 3},   {"CosH", 1, 3},
+        {"TanH", 1, 3}, {"!", 1, 3},   {"ln", 1, 3},     {"lg", 1, 3},     {"sqrt", 1, 3},   {"mod", 2, 22},
+        {"pow", 2, 22}, {"*", 2, 22},  {"/", 2, 22},     {"+", 2, 27},     {"-", 2, 27},     {"rect", 1, 3},
+        {"Sa", 1, 3},
+    };
     const JOperatorSet* ops = GetOperatorSet();
     ASSERT_EQ(ops->GetCount(), 31);
-    EXPECT_EQ(ops->GetWords()[opExponent], "E");
+    for (int i = 0; i < 31; ++i) {
+        SCOPED_TRACE(kRows[i].word);
+        EXPECT_EQ(ops->GetWords()[i], kRows[i].word);
+        EXPECT_EQ(ops->GetArities()[i], kRows[i].arity);
+        EXPECT_EQ(ops->GetPriorities()[i], kRows[i].priority);
+    }
     EXPECT_EQ(ops->GetWords()[opSinH], "SinH");
-    EXPECT_EQ(ops->GetWords()[opSa], "Sa");
-    EXPECT_EQ(ops->GetArities()[opMod], 2);
-    EXPECT_EQ(ops->GetArities()[opFactorial], 1);
-    EXPECT_EQ(ops->GetPriorities()[opOpen], 0);
-    EXPECT_EQ(ops->GetPriorities()[opNegate], 1);
-    EXPECT_EQ(ops->GetPriorities()[opExponent], 2);
-    EXPECT_EQ(ops->GetPriorities()[opRect], 3);
-    EXPECT_EQ(ops->GetPriorities()[opDivide], 22);
-    EXPECT_EQ(ops->GetPriorities()[opSubtract], 27);
+    EXPECT_EQ(ops->GetWords()[opSubtract], "-");
 
     const JConstantSet* constants = GetConstantSet();
     ASSERT_EQ(constants->GetCount(), 14);

@@ -3,97 +3,109 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/Canvas.h"
+#include "plot/CanvasRecord.h"
 #include "plot/JCoordinate.h"
 #include "plot/PlotHost.h"
 
-/// One canvas call: its name, its integer arguments in order, and the text of TextOut.
-struct Call {
-    std::string name;
+/// One canvas call, as the plot's record keeps it.
+using Call = CanvasCall;
+
+namespace fake_detail {
+// clang-format off
+inline std::string_view NameOf(const canvas_call::PenColor&) { return "SetPenColor"; }
+inline std::string_view NameOf(const canvas_call::BrushColor&) { return "SetBrushColor"; }
+inline std::string_view NameOf(const canvas_call::MoveTo&) { return "MoveTo"; }
+inline std::string_view NameOf(const canvas_call::LineTo&) { return "LineTo"; }
+inline std::string_view NameOf(const canvas_call::Polygon&) { return "Polygon"; }
+inline std::string_view NameOf(const canvas_call::Ellipse&) { return "Ellipse"; }
+inline std::string_view NameOf(const canvas_call::FillRect&) { return "FillRect"; }
+inline std::string_view NameOf(const canvas_call::TextOut&) { return "TextOut"; }
+inline std::vector<int> ArgsOf(const canvas_call::PenColor& c) { return {int(c.color)}; }
+inline std::vector<int> ArgsOf(const canvas_call::BrushColor& c) { return {int(c.color)}; }
+inline std::vector<int> ArgsOf(const canvas_call::MoveTo& c) { return {c.x, c.y}; }
+inline std::vector<int> ArgsOf(const canvas_call::LineTo& c) { return {c.x, c.y}; }
+inline std::vector<int> ArgsOf(const canvas_call::Ellipse& c) { return {c.left, c.top, c.right, c.bottom}; }
+inline std::vector<int> ArgsOf(const canvas_call::FillRect& c) { return {c.left, c.top, c.right, c.bottom}; }
+inline std::vector<int> ArgsOf(const canvas_call::TextOut& c) { return {c.x, c.y}; }
+// clang-format on
+inline std::vector<int> ArgsOf(const canvas_call::Polygon& c) {
     std::vector<int> args;
-    std::string text;
-
-    friend bool operator==(const Call&, const Call&) = default;
-
-    bool IsPen() const { return name == "MoveTo" || name == "LineTo"; }
-    TPoint Point() const { return TPoint{args.at(0), args.at(1)}; }
-};
-
-inline void PrintTo(const Call& call, std::ostream* out) {
-    *out << call.name << '(';
-    for (std::size_t i = 0; i < call.args.size(); ++i) {
-        *out << (i ? "," : "") << call.args[i];
+    for (const TPoint& p : c.points) {
+        args.push_back(p.X);
+        args.push_back(p.Y);
     }
-    if (!call.text.empty()) {
-        *out << ",\"" << call.text << '"';
+    return args;
+}
+}  // namespace fake_detail
+
+/// The call's name: "MoveTo", "LineTo", "SetPenColor", "SetBrushColor", "Polygon", "Ellipse",
+/// "FillRect" or "TextOut".
+inline std::string_view Name(const Call& call) {
+    return std::visit([](const auto& c) { return fake_detail::NameOf(c); }, call);
+}
+/// The integer arguments in order (a polygon's points as x, y pairs).
+inline std::vector<int> Args(const Call& call) {
+    return std::visit([](const auto& c) { return fake_detail::ArgsOf(c); }, call);
+}
+/// The point of a MoveTo, LineTo or TextOut.
+inline TPoint Point(const Call& call) {
+    const std::vector<int> args = Args(call);
+    return TPoint{args.at(0), args.at(1)};
+}
+/// The text of a TextOut, empty for the others.
+inline std::string TextOf(const Call& call) {
+    const auto* text = std::get_if<canvas_call::TextOut>(&call);
+    return text != nullptr ? text->text : std::string();
+}
+inline bool IsPen(const Call& call) {
+    return std::holds_alternative<canvas_call::MoveTo>(call) ||
+           std::holds_alternative<canvas_call::LineTo>(call);
+}
+// In the calls' own namespace, where the test framework's printer looks for it.
+namespace canvas_call {
+inline void PrintTo(const CanvasCall& call, std::ostream* out) {
+    *out << Name(call) << '(';
+    const std::vector<int> args = Args(call);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        *out << (i ? "," : "") << args[i];
+    }
+    if (!TextOf(call).empty()) {
+        *out << ",\"" << TextOf(call) << '"';
     }
     *out << ')';
 }
+}  // namespace canvas_call
 
-inline Call Move(int x, int y) { return {"MoveTo", {x, y}, {}}; }
-inline Call Line(int x, int y) { return {"LineTo", {x, y}, {}}; }
-inline Call Pen(TColor color) { return {"SetPenColor", {static_cast<int>(color)}, {}}; }
-inline Call Brush(TColor color) { return {"SetBrushColor", {static_cast<int>(color)}, {}}; }
-inline Call Text(int x, int y, std::string text) { return {"TextOut", {x, y}, std::move(text)}; }
+inline Call Move(int x, int y) { return canvas_call::MoveTo{x, y}; }
+inline Call Line(int x, int y) { return canvas_call::LineTo{x, y}; }
+inline Call Pen(TColor color) { return canvas_call::PenColor{color}; }
+inline Call Brush(TColor color) { return canvas_call::BrushColor{color}; }
+inline Call Text(int x, int y, std::string text) { return canvas_call::TextOut{x, y, std::move(text)}; }
 
 /// A canvas of the plot picture's size that keeps a list of every call made on it.
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public CanvasRecord {
 public:
-    explicit RecordingCanvas(int width = 512, int height = 358) : m_width(width), m_height(height) {}
+    explicit RecordingCanvas(int width = 512, int height = 358) : CanvasRecord(width, height) {
+        SetWanted(Reader::Check, true);
+    }
 
-    std::vector<Call> calls;
+    /// Forgets the calls made so far.
+    void ClearCalls() { TakeCalls(); }
 
     /// The MoveTo and LineTo calls only.
     std::vector<Call> PenCalls() const {
         std::vector<Call> pen;
-        for (const Call& call : calls) {
-            if (call.IsPen()) pen.push_back(call);
+        for (const Call& call : Calls()) {
+            if (IsPen(call)) pen.push_back(call);
         }
         return pen;
     }
-
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-    void SetPenColor(TColor color) override {
-        m_pen = color;
-        calls.push_back(Pen(color));
-    }
-    TColor PenColor() const override { return m_pen; }
-    void SetBrushColor(TColor color) override {
-        m_brush = color;
-        calls.push_back(Brush(color));
-    }
-    TColor BrushColor() const override { return m_brush; }
-    void MoveTo(int x, int y) override { calls.push_back(Move(x, y)); }
-    void LineTo(int x, int y) override { calls.push_back(Line(x, y)); }
-    void Polygon(std::span<const TPoint> points) override {
-        Call call{"Polygon", {}, {}};
-        for (const TPoint& p : points) {
-            call.args.push_back(p.X);
-            call.args.push_back(p.Y);
-        }
-        calls.push_back(call);
-    }
-    void Ellipse(int left, int top, int right, int bottom) override {
-        calls.push_back({"Ellipse", {left, top, right, bottom}, {}});
-    }
-    void FillRect(int left, int top, int right, int bottom) override {
-        calls.push_back({"FillRect", {left, top, right, bottom}, {}});
-    }
-    void TextOut(int x, int y, std::string_view text) override {
-        calls.push_back(Text(x, y, std::string(text)));
-    }
-
-private:
-    int m_width;
-    int m_height;
-    TColor m_pen = kBlack;
-    TColor m_brush = kWhite;
 };
 
 /// A host that logs what the drawer asks of the window, answers No at one chosen pass, and
@@ -119,10 +131,10 @@ public:
     void SetProgressMax(int max) override { events.push_back("Max " + std::to_string(max)); }
     void SetProgressPosition(int position) override {
         events.push_back("Position " + std::to_string(position));
-        callsAtPosition.push_back(m_canvas.calls.size());
+        callsAtPosition.push_back(m_canvas.Calls().size());
     }
     void RepaintPicture() override {
-        events.push_back("Repaint after " + std::to_string(m_canvas.calls.size()) + " calls");
+        events.push_back("Repaint after " + std::to_string(m_canvas.Calls().size()) + " calls");
     }
     bool AskContinue(const std::string& question) override {
         events.push_back("Ask " + question);

@@ -1,4 +1,4 @@
-// The choice between the explicit drawer and the implicit scan.
+// The equation's form: y = f(x), x = g(y) or neither, which decides how it is drawn.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -7,38 +7,40 @@
 
 namespace {
 
-TEST(ClassifyTest, ExplicitWhenOneSideIsALoneLetterTheOtherSideLacks) {
+TEST(ClassifyTest, SolvedWhenOneSideIsALoneLetterTheOtherSideLacks) {
     struct Case {
         std::string_view left;
         std::string_view right;
-        bool isExplicit;
+        EquationKind kind;
     };
+    constexpr auto kExplicit = EquationKind::Explicit, kInverse = EquationKind::Inverse,
+                   kImplicit = EquationKind::Implicit;
     // clang-format off
     const Case cases[] = {
-        {"y", "sin(x)", true},
-        {"x", "y*y", true},
-        {"2*x", "y", true},
-        {"y*y", "x", true},
-        {"y", "x", true},
-        {"x", "y", true},
-        {"y", "", true},          // every sample fails later, but the form is explicit
-        {"y", "exp(x)", true},
-        {"x*x+y*y", "1", false},
-        {"x", "exp(y)", false},   // "exp" contains the letter x
-        {"exp(y)", "x", false},
-        {"y", "y", false},
-        {"x", "x", false},
-        {"y", "x*y", false},
-        {"sin(y)", "y", false},
-        {"Y", "sin(x)", false},   // case-sensitive
-        {" y", "sin(x)", false},  // no trimming
-        {"y ", "sin(x)", false},
-        {"", "", false},
+        {"y", "sin(x)", kExplicit},
+        {"x", "y*y", kInverse},
+        {"2*x", "y", kExplicit},
+        {"y*y", "x", kInverse},
+        {"y", "x", kExplicit},
+        {"x", "y", kInverse},
+        {"y", "", kExplicit},          // every sample fails later, but the form is y = f(x)
+        {"y", "exp(x)", kExplicit},
+        {"x*x+y*y", "1", kImplicit},
+        {"x", "exp(y)", kImplicit},   // "exp" contains the letter x
+        {"exp(y)", "x", kImplicit},
+        {"y", "y", kImplicit},
+        {"x", "x", kImplicit},
+        {"y", "x*y", kImplicit},
+        {"sin(y)", "y", kImplicit},
+        {"Y", "sin(x)", kImplicit},   // case-sensitive
+        {" y", "sin(x)", kImplicit},  // no trimming
+        {"y ", "sin(x)", kImplicit},
+        {"", "", kImplicit},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.left << "\" = \"" << c.right << '"');
-        EXPECT_EQ(IsExplicitEquation(c.left, c.right), c.isExplicit);
+        EXPECT_EQ(ClassifyEquation(c.left, c.right), c.kind);
     }
 }
 

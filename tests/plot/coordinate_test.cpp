@@ -15,7 +15,7 @@ using CoordinateTest = PlotTest;
 std::vector<Call> Labels(const std::vector<Call>& calls) {
     std::vector<Call> labels;
     for (const Call& call : calls) {
-        if (call.name == "TextOut") labels.push_back(call);
+        if (Name(call) == "TextOut") labels.push_back(call);
     }
     return labels;
 }
@@ -26,7 +26,7 @@ TEST_F(CoordinateTest, BindResetsOriginAndScaleAndDrawsNothing) {
     frame.Bind(canvas);
     EXPECT_EQ(frame.GetOrigin(), (TPoint{256, 179}));
     EXPECT_EQ(frame.GetScale(), 100);
-    EXPECT_TRUE(canvas.calls.empty());
+    EXPECT_TRUE(canvas.Calls().empty());
 
     RecordingCanvas odd(7, 5);
     frame.Bind(odd);
@@ -155,7 +155,8 @@ TEST_F(CoordinateTest, SetScaleRefusesValuesBelowTwenty) {
 
 TEST_F(CoordinateTest, ClearFillsThePictureWithWhite) {
     frame.Clear();
-    EXPECT_EQ(canvas.calls, (std::vector<Call>{Brush(kWhite), {"FillRect", {0, 0, 512, 358}, {}}}));
+    EXPECT_EQ(canvas.Calls(),
+              (std::vector<Call>{Brush(kWhite), Call{canvas_call::FillRect{0, 0, 512, 358}}}));
 }
 
 TEST_F(CoordinateTest, ClearAndAxesTakeTheBoundPicturesSize) {
@@ -165,18 +166,18 @@ TEST_F(CoordinateTest, ClearAndAxesTakeTheBoundPicturesSize) {
     frame.DrawAxes(true);
     // clang-format off
     const std::vector<Call> expected{
-        Brush(kWhite), {"FillRect", {0, 0, 300, 200}, {}},
+        Brush(kWhite), canvas_call::FillRect{0, 0, 300, 200},
         Pen(kBlack),
         Move(0, 100), Line(300, 100),
-        Brush(kBlack), {"Polygon", {291, 98, 291, 102, 300, 100}, {}}, Brush(kWhite),
+        Brush(kBlack), canvas_call::Polygon{{{291, 98}, {291, 102}, {300, 100}}}, Brush(kWhite),
         Text(155, 105, "0"),
         Move(250, 98), Line(250, 103), Text(247, 105, "1"),
         Move(50, 98), Line(50, 103), Text(45, 105, "-1"),
         Move(150, 0), Line(150, 200),
-        Brush(kBlack), {"Ellipse", {147, 0, 154, 5}, {}}, Brush(kWhite),
+        Brush(kBlack), canvas_call::Ellipse{147, 0, 154, 5}, Brush(kWhite),
     };
     // clang-format on
-    EXPECT_EQ(small.calls, expected);
+    EXPECT_EQ(small.Calls(), expected);
 }
 
 TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
@@ -185,31 +186,31 @@ TEST_F(CoordinateTest, AxesOfTheDefaultFrame) {
     const std::vector<Call> expected{
         Pen(kBlack),
         Move(0, 179), Line(512, 179),
-        Brush(kBlack), {"Polygon", {503, 177, 503, 181, 512, 179}, {}}, Brush(kWhite),
+        Brush(kBlack), canvas_call::Polygon{{{503, 177}, {503, 181}, {512, 179}}}, Brush(kWhite),
         Text(261, 184, "0"),
         Move(356, 177), Line(356, 182), Text(353, 184, "1"),
         Move(456, 177), Line(456, 182), Text(453, 184, "2"),
         Move(156, 177), Line(156, 182), Text(151, 184, "-1"),
         Move(56, 177), Line(56, 182), Text(51, 184, "-2"),
         Move(256, 0), Line(256, 358),
-        Brush(kBlack), {"Ellipse", {253, 0, 260, 5}, {}}, Brush(kWhite),
+        Brush(kBlack), canvas_call::Ellipse{253, 0, 260, 5}, Brush(kWhite),
         Move(254, 79), Line(259, 79), Text(263, 72, "1"),
         Move(254, 279), Line(259, 279), Text(263, 272, "-1"),
     };
     // clang-format on
-    EXPECT_EQ(canvas.calls, expected);
+    EXPECT_EQ(canvas.Calls(), expected);
 }
 
 TEST_F(CoordinateTest, AxesWithoutLinesLeaveOutOnlyTheTwoAxisLines) {
     frame.DrawAxes(true);
-    std::vector<Call> expected = canvas.calls;
+    std::vector<Call> expected = canvas.Calls();
     std::erase_if(expected, [](const Call& call) {
         return call == Move(0, 179) || call == Line(512, 179) || call == Move(256, 0) ||
                call == Line(256, 358);
     });
-    canvas.calls.clear();
+    canvas.ClearCalls();
     frame.DrawAxes(false);
-    EXPECT_EQ(canvas.calls, expected);
+    EXPECT_EQ(canvas.Calls(), expected);
 }
 
 TEST_F(CoordinateTest, AxesAtScaleTwentyLabelMinus12To12AndMinus8To8) {
@@ -219,13 +220,13 @@ TEST_F(CoordinateTest, AxesAtScaleTwentyLabelMinus12To12AndMinus8To8) {
     std::vector<std::string> yTexts;  // labels at column 263, right of the y axis
     std::map<std::string, TPoint> xAt;
     std::map<std::string, TPoint> yAt;
-    for (const Call& label : Labels(canvas.calls)) {
-        if (label.Point().Y == 184) {
-            xTexts.push_back(label.text);
-            xAt[label.text] = label.Point();
-        } else if (label.Point().X == 263) {
-            yTexts.push_back(label.text);
-            yAt[label.text] = label.Point();
+    for (const Call& label : Labels(canvas.Calls())) {
+        if (Point(label).Y == 184) {
+            xTexts.push_back(TextOf(label));
+            xAt[TextOf(label)] = Point(label);
+        } else if (Point(label).X == 263) {
+            yTexts.push_back(TextOf(label));
+            yAt[TextOf(label)] = Point(label);
         }
     }
     std::vector<std::string> expectedX{"0"};
@@ -235,7 +236,7 @@ TEST_F(CoordinateTest, AxesAtScaleTwentyLabelMinus12To12AndMinus8To8) {
     for (int n = 1; n <= 8; ++n) expectedY.push_back(std::to_string(n));
     for (int n = -1; n >= -8; --n) expectedY.push_back(std::to_string(n));
 
-    EXPECT_EQ(Labels(canvas.calls).size(), xTexts.size() + yTexts.size());
+    EXPECT_EQ(Labels(canvas.Calls()).size(), xTexts.size() + yTexts.size());
     EXPECT_EQ(xTexts, expectedX);
     EXPECT_EQ(yTexts, expectedY);
     EXPECT_EQ(xAt["12"], (TPoint{493, 184}));  // tick at column 496
@@ -259,15 +260,15 @@ TEST_F(CoordinateTest, TicksStopShortOfTheLastNinePixels) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         frame.SetScale(c.scale);
         frame.SetOrigin(c.origin);
         frame.DrawAxes(true);
-        const auto labels = Labels(canvas.calls);
+        const auto labels = Labels(canvas.Calls());
         const auto onRow = std::count_if(labels.begin(), labels.end(),
-                                         [&](const Call& l) { return l.Point().Y == c.origin.Y + 5; });
+                                         [&](const Call& l) { return Point(l).Y == c.origin.Y + 5; });
         const auto atColumn = std::count_if(labels.begin(), labels.end(),
-                                            [&](const Call& l) { return l.Point().X == c.origin.X + 7; });
+                                            [&](const Call& l) { return Point(l).X == c.origin.X + 7; });
         EXPECT_EQ(static_cast<std::size_t>(onRow), c.xLabels);
         EXPECT_EQ(static_cast<std::size_t>(atColumn), c.yLabels);
         EXPECT_EQ(labels.size(), c.xLabels + c.yLabels);
@@ -284,10 +285,10 @@ TEST_F(CoordinateTest, AxesOfAnOriginOffThePictureStillDrawTicksWhereTheLoopsRea
         Text(-43, 293, "1"), Text(-43, 193, "2"), Text(-43, 93, "3"),
     };
     // clang-format on
-    EXPECT_EQ(Labels(canvas.calls), expectedLabels);
-    EXPECT_EQ(canvas.calls[1], Move(0, 400));
-    EXPECT_TRUE(std::find(canvas.calls.begin(), canvas.calls.end(), Call{"Ellipse", {-53, 0, -46, 5}, {}}) !=
-                canvas.calls.end());
+    EXPECT_EQ(Labels(canvas.Calls()), expectedLabels);
+    EXPECT_EQ(canvas.Calls()[1], Move(0, 400));
+    EXPECT_TRUE(std::find(canvas.Calls().begin(), canvas.Calls().end(),
+                          Call{canvas_call::Ellipse{-53, 0, -46, 5}}) != canvas.Calls().end());
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ class ExplicitTest : public PlotTest {
 protected:
     // The pen calls of drawing left = right, keyed by the column (or row) that sampled them.
     std::map<int, Call> Draw(const std::string& left, const std::string& right, bool byRow = false) {
-        canvas.calls.clear();
+        canvas.ClearCalls();
         JDrawer drawer(canvas, host);
         drawer.DrawExplicit(left, right, kTeal);
-        EXPECT_EQ(canvas.calls.at(0), Pen(kTeal));
+        EXPECT_EQ(canvas.Calls().at(0), Pen(kTeal));
         std::map<int, Call> samples;
         for (const Call& call : canvas.PenCalls()) {
-            const int key = byRow ? call.Point().Y : call.Point().X;
+            const int key = byRow ? Point(call).Y : Point(call).X;
             EXPECT_FALSE(samples.contains(key)) << "two calls for sample " << key;
             samples[key] = call;
         }
@@ -37,35 +37,35 @@ TEST_F(ExplicitTest, SineIsOneRunAcrossThePicture) {
     ASSERT_EQ(samples.size(), 512u);
     EXPECT_EQ(samples.at(0), Move(0, 233));  // sin(-2.56) = -0.549
     for (int c = 1; c < 512; ++c) {
-        EXPECT_EQ(samples.at(c).name, "LineTo") << c;
+        EXPECT_EQ(Name(samples.at(c)), "LineTo") << c;
     }
     EXPECT_EQ(samples.at(511), Line(511, 123));  // sin(2.55) = 0.558
 }
 
 TEST_F(ExplicitTest, OneOverXBranchesLeaveAndEnterAtTheEdges) {
     const auto samples = Draw("y", "1/x");
-    EXPECT_EQ(samples.at(0).name, "MoveTo");
-    for (int c = 1; c <= 200; ++c) EXPECT_EQ(samples.at(c).name, "LineTo") << c;
+    EXPECT_EQ(Name(samples.at(0)), "MoveTo");
+    for (int c = 1; c <= 200; ++c) EXPECT_EQ(Name(samples.at(c)), "LineTo") << c;
     EXPECT_EQ(samples.at(200), Line(200, 357));
     for (int c = 201; c <= 255; ++c) {
-        EXPECT_EQ(samples.at(c).name, "MoveTo") << c;
-        EXPECT_GT(samples.at(c).Point().Y, 358) << c;
+        EXPECT_EQ(Name(samples.at(c)), "MoveTo") << c;
+        EXPECT_GT(Point(samples.at(c)).Y, 358) << c;
     }
     EXPECT_FALSE(samples.contains(256));  // x = 0 fails
     for (int c = 257; c <= 311; ++c) {
-        EXPECT_EQ(samples.at(c).name, "MoveTo") << c;
-        EXPECT_LT(samples.at(c).Point().Y, 0) << c;
+        EXPECT_EQ(Name(samples.at(c)), "MoveTo") << c;
+        EXPECT_LT(Point(samples.at(c)).Y, 0) << c;
     }
     EXPECT_EQ(samples.at(311), Move(311, -2));
     EXPECT_EQ(samples.at(312), Line(312, 0));  // joined to row -2: the branch starts at the top edge
-    for (int c = 313; c < 512; ++c) EXPECT_EQ(samples.at(c).name, "LineTo") << c;
+    for (int c = 313; c < 512; ++c) EXPECT_EQ(Name(samples.at(c)), "LineTo") << c;
 }
 
 TEST_F(ExplicitTest, SquareRootStartsAtTheOriginWithoutALeadIn) {
     const auto samples = Draw("y", "sqrt(x)");
     ASSERT_EQ(samples.size(), 256u);  // columns 0 to 255 fail
     EXPECT_EQ(samples.begin()->second, Move(256, 179));
-    for (int c = 257; c < 512; ++c) EXPECT_EQ(samples.at(c).name, "LineTo") << c;
+    for (int c = 257; c < 512; ++c) EXPECT_EQ(Name(samples.at(c)), "LineTo") << c;
 }
 
 TEST_F(ExplicitTest, FailedSampleStartsANewRun) {
@@ -85,10 +85,10 @@ TEST_F(ExplicitTest, FailedSampleStartsANewRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
         const auto samples = Draw(c.left, c.right, c.byRow);
-        EXPECT_EQ(samples.at(c.failing - 1).name, "LineTo");
+        EXPECT_EQ(Name(samples.at(c.failing - 1)), "LineTo");
         EXPECT_FALSE(samples.contains(c.failing));
-        EXPECT_EQ(samples.at(c.failing + 1).name, "MoveTo");
-        EXPECT_EQ(samples.at(c.failing + 2).name, "LineTo");
+        EXPECT_EQ(Name(samples.at(c.failing + 1)), "MoveTo");
+        EXPECT_EQ(Name(samples.at(c.failing + 2)), "LineTo");
     }
     EXPECT_EQ(Draw("y", "1/(1/x)").at(255), Line(255, 180));
 }
@@ -98,7 +98,7 @@ TEST_F(ExplicitTest, SamplesCoverTheBoundPictureWhateverItsSize) {
     frame.Bind(small);
     for (const auto& [left, right, count] : {std::tuple{"y", "x", 300u}, std::tuple{"x", "y", 200u}}) {
         SCOPED_TRACE(std::string(left) + " = " + right);
-        small.calls.clear();
+        small.ClearCalls();
         JDrawer drawer(small, host);
         drawer.DrawExplicit(left, right, kTeal);
         EXPECT_EQ(small.PenCalls().size(), count);
@@ -125,10 +125,10 @@ TEST_F(ExplicitTest, EdgesOfThePictureCountAsInsideUpToWidthAndHeight) {
         SCOPED_TRACE(c.left + " = " + c.right);
         const auto samples = Draw(c.left, c.right, c.left == "x");
         ASSERT_EQ(samples.size(), c.left == "x" ? 358u : 512u);
-        EXPECT_EQ(samples.begin()->second.name, "MoveTo");
+        EXPECT_EQ(Name(samples.begin()->second), "MoveTo");
         EXPECT_EQ(samples.rbegin()->second, Line(c.last.X, c.last.Y));
         for (auto it = std::next(samples.begin()); it != samples.end(); ++it) {
-            EXPECT_EQ(it->second.name, "LineTo") << it->first;
+            EXPECT_EQ(Name(it->second), "LineTo") << it->first;
         }
     }
 }
@@ -140,17 +140,17 @@ TEST_F(ExplicitTest, ParabolaOpeningRightOnlyMovesWherePastTheRightEdge) {
     for (int r = 0; r < 358; ++r) {
         const Call& call = samples.at(r);
         SCOPED_TRACE(r);
-        EXPECT_GE(call.Point().X, 256);
-        EXPECT_EQ(call.Point().X, samples.at(r <= 179 ? r : 358 - r).Point().X);  // mirrored about row 179
-        if (call.Point().X > 512) {
-            EXPECT_EQ(call.name, "MoveTo");
+        EXPECT_GE(Point(call).X, 256);
+        EXPECT_EQ(Point(call).X, Point(samples.at(r <= 179 ? r : 358 - r)).X);  // mirrored about row 179
+        if (Point(call).X > 512) {
+            EXPECT_EQ(Name(call), "MoveTo");
             ++outside;
         } else if (r > 0) {
-            EXPECT_EQ(call.name, "LineTo");  // joined, also right after an outside point
+            EXPECT_EQ(Name(call), "LineTo");  // joined, also right after an outside point
         }
     }
     EXPECT_GT(outside, 10);
-    EXPECT_TRUE(samples.at(0).Point().X > 512 && samples.at(357).Point().X > 512);
+    EXPECT_TRUE(Point(samples.at(0)).X > 512 && Point(samples.at(357)).X > 512);
 }
 
 TEST_F(ExplicitTest, LoneLetterOnEitherSideGivesTheSameDrawing) {
@@ -188,7 +188,7 @@ TEST_F(ExplicitTest, DiagonalByColumnsAndByRows) {
         EXPECT_EQ(samples.size(), byRow ? 358u : 512u);
         int inside = 0;
         for (const auto& [key, call] : samples) {
-            const TPoint p = call.Point();
+            const TPoint p = Point(call);
             if (p.X < 0 || p.X > 512 || p.Y < 0 || p.Y > 358) continue;
             ++inside;
             EXPECT_LE(std::abs(p.X + p.Y - 435), 1) << p.X << "," << p.Y;
@@ -208,7 +208,7 @@ TEST_F(ExplicitTest, DrawsNothingButSetsThePen) {
     for (const auto& [left, right] : cases) {
         SCOPED_TRACE(left + " = " + right);
         EXPECT_TRUE(Draw(left, right).empty());
-        EXPECT_EQ(canvas.calls, std::vector<Call>{Pen(kTeal)});
+        EXPECT_EQ(canvas.Calls(), std::vector<Call>{Pen(kTeal)});
     }
 }
 

@@ -41,15 +41,15 @@ TEST_F(ImplicitTest, EveryPixelMatchingDrawsEveryTwelfthRowAndAsksAfterEveryTent
         ExpectPass(expectedEvents, expectedCalls.size());
         if (pass % 10 == 0) expectedEvents.push_back(Question(pass));
     }
-    EXPECT_EQ(canvas.calls, expectedCalls);
+    EXPECT_EQ(canvas.Calls(), expectedCalls);
     EXPECT_EQ(host.events, expectedEvents);
 }
 
 TEST_F(ImplicitTest, AnsweringNoEndsTheScanAtOnce) {
     host.answerNoAtPass = 10;
     Draw("y", "y");
-    EXPECT_EQ(canvas.calls.size(), 1u + 10 * 512);
-    EXPECT_EQ(canvas.calls.back(), Line(511, 120));
+    EXPECT_EQ(canvas.Calls().size(), 1u + 10 * 512);
+    EXPECT_EQ(canvas.Calls().back(), Line(511, 120));
     EXPECT_EQ(host.Repaints(), 10);
     EXPECT_EQ(host.events.back(), Question(10));
 }
@@ -58,7 +58,7 @@ TEST_F(ImplicitTest, NoMatchingPixelEndsAfterOnePassWithoutAQuestion) {
     Draw("x*x+y*y", "100");
     std::vector<std::string> expectedEvents{"Position 0", "Max 512"};
     ExpectPass(expectedEvents, 1);
-    EXPECT_EQ(canvas.calls, std::vector<Call>{Pen(kRed)});
+    EXPECT_EQ(canvas.Calls(), std::vector<Call>{Pen(kRed)});
     EXPECT_EQ(host.events, expectedEvents);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ImplicitTest, DifferenceMustBeBelowTheTolerance) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left + " = " + c.right);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         host.events.clear();
         Draw(c.left, c.right);
         EXPECT_EQ(canvas.PenCalls().empty(), !c.matches);
@@ -139,7 +139,7 @@ TEST_F(ImplicitTest, ScanCoversTheBoundPictureWhateverItsSize) {
         expectedEvents.push_back("Repaint after " + std::to_string(expectedCalls.size()) + " calls");
         if (pass == 10) expectedEvents.push_back(Question(10));
     }
-    EXPECT_EQ(small.calls, expectedCalls);
+    EXPECT_EQ(small.Calls(), expectedCalls);
     EXPECT_EQ(smallHost.events, expectedEvents);
 }
 
@@ -157,9 +157,9 @@ TEST_F(ImplicitTest, PointsMoreThanOneHundredRowsApartAreNotJoined) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         Draw("y+0", c.right);
-        EXPECT_EQ(canvas.calls, c.calls);
+        EXPECT_EQ(canvas.Calls(), c.calls);
     }
 }
 
@@ -178,18 +178,18 @@ TEST_F(ImplicitTest, PointsMoreThanOneHundredColumnsApartAreNotJoined) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         Draw("y+0", c.right);
         const std::vector<Call> pen = canvas.PenCalls();
         ASSERT_FALSE(pen.empty());
         EXPECT_EQ(pen.front(), Move(0, 179));
         for (const Call& call : pen) {
             SCOPED_TRACE(testing::PrintToString(call));
-            EXPECT_EQ(call.Point().Y, 179);
-            if (call.Point().X == c.gapEnd.Point().X) {
+            EXPECT_EQ(Point(call).Y, 179);
+            if (Point(call).X == Point(c.gapEnd).X) {
                 EXPECT_EQ(call, c.gapEnd);
-            } else if (call.Point().X != 0) {
-                EXPECT_EQ(call.name, "LineTo");
+            } else if (Point(call).X != 0) {
+                EXPECT_EQ(Name(call), "LineTo");
             }
         }
         EXPECT_EQ(std::count(pen.begin(), pen.end(), Line(206, 179)), 1);
@@ -204,9 +204,9 @@ TEST_F(ImplicitTest, HyperbolaBranchesAreNeverJoined) {
     int right = 0;
     TPoint from{};
     for (const Call& call : pen) {
-        const TPoint to = call.Point();
+        const TPoint to = Point(call);
         (to.X < 256 ? left : right) += 1;
-        if (call.name == "LineTo") {
+        if (Name(call) == "LineTo") {
             EXPECT_EQ(from.X < 256, to.X < 256) << from.X << "," << from.Y << " to " << to.X << "," << to.Y;
         }
         from = to;
@@ -229,7 +229,7 @@ TEST_F(ImplicitTest, ScanEndsOnceEveryColumnHasAtMostNineRowsLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
         host.events.clear();
-        canvas.calls.clear();
+        canvas.ClearCalls();
         Draw("y+0", c.right);
         EXPECT_EQ(canvas.PenCalls().size(), 512u);
         EXPECT_EQ(host.Repaints(), c.passes);

@@ -47,7 +47,7 @@ TEST_F(InterruptTest, ErrorInALaterPassKeepsTheEarlierPasses) {
     EXPECT_THROW(drawer.DrawImplicit("y", "y+sqrt(~y)*1E300*1E300", kBlue), FloatOverflowError);
     std::vector<Call> firstPass{Pen(kBlue)};
     for (int c = 0; c < 512; ++c) firstPass.push_back(Move(c, 179));
-    EXPECT_EQ(canvas.calls, firstPass);
+    EXPECT_EQ(canvas.Calls(), firstPass);
     EXPECT_EQ(host.Repaints(), 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(InterruptTest, StopRequestReturnsPromptlyLeavingWhatWasDrawn) {
             (drawer.*c.draw)(c.left, c.right, kBlue);
         }
 
-        canvas.calls.clear();
+        canvas.ClearCalls();
         host.events.clear();
         host.stopChecks = 0;
         host.stopAfterChecks = c.stopAfterChecks;
@@ -89,8 +89,8 @@ TEST_F(InterruptTest, StopRequestReturnsPromptlyLeavingWhatWasDrawn) {
 
         // Stopped after exactly the checks allowed, with a prefix of the full drawing.
         EXPECT_EQ(host.stopChecks, c.stopAfterChecks + 1);
-        ASSERT_LT(canvas.calls.size(), full.calls.size());
-        EXPECT_TRUE(std::equal(canvas.calls.begin(), canvas.calls.end(), full.calls.begin()));
+        ASSERT_LT(canvas.Calls().size(), full.Calls().size());
+        EXPECT_TRUE(std::equal(canvas.Calls().begin(), canvas.Calls().end(), full.Calls().begin()));
         EXPECT_EQ(canvas.PenCalls().size(), c.penCalls);
         for (const std::string& event : host.events) EXPECT_FALSE(event.starts_with("Ask")) << event;
     }

@@ -147,7 +147,7 @@ TEST_F(JobTest, WindowSeesTheDrawersCallsInOrder) {
         job.join();
         ui.Drain();
 
-        EXPECT_EQ(window.calls, direct.calls);
+        EXPECT_EQ(window.Calls(), direct.Calls());
         // The repaint events name how many canvas calls preceded them: the order across both threads.
         EXPECT_EQ(windowHost.events, directHost.events);
         EXPECT_LE(ui.Posted(), c.maxTasks);
@@ -179,7 +179,7 @@ TEST_F(JobTest, StopEndsEveryWait) {
         job.join();  // the drawer took the stop as No and ended after the tenth pass
         windowHost.answer.set_value();
         ui.Drain();
-        EXPECT_EQ(window.calls.size(), 1u + 10 * 512);
+        EXPECT_EQ(window.Calls().size(), 1u + 10 * 512);
         EXPECT_EQ(windowHost.Repaints(), 10);
     }
     {
@@ -205,7 +205,7 @@ TEST_F(JobTest, StopEndsEveryWait) {
         link.RequestStop();
         ui.Release();
         ui.Drain();
-        EXPECT_TRUE(window.calls.empty());
+        EXPECT_TRUE(window.Calls().empty());
     }
 }
 
@@ -241,9 +241,9 @@ TEST_F(JobTest, StopDuringAScanLeavesAPrefixOfTheDrawing) {
     job.join();
     ui.Drain();
 
-    ASSERT_GE(window.calls.size(), 1u + 5 * 512);
-    ASSERT_LE(window.calls.size(), direct.calls.size());
-    EXPECT_TRUE(std::equal(window.calls.begin(), window.calls.end(), direct.calls.begin()));
+    ASSERT_GE(window.Calls().size(), 1u + 5 * 512);
+    ASSERT_LE(window.Calls().size(), direct.Calls().size());
+    EXPECT_TRUE(std::equal(window.Calls().begin(), window.Calls().end(), direct.Calls().begin()));
     EXPECT_TRUE(std::equal(windowHost.events.begin(), windowHost.events.end(), directHost.events.begin()));
 }
 

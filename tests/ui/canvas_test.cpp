@@ -112,6 +112,27 @@ private slots:
         QCOMPARE(runs, 1);
     }
 
+    void screenImageKeepsWhatWasDrawnBeforeItsRecord() {
+        // Nothing reads the record on a 1x screen: nothing is kept. A screen above 1x that comes
+        // later starts from the picture scaled up, then draws what follows at its resolution.
+        QImageCanvas canvas(8, 8);
+        canvas.SetPenColor(0x0000FF);
+        canvas.MoveTo(0, 1);
+        canvas.LineTo(8, 1);
+        QVERIFY(canvas.Record().Calls().empty());
+        QCOMPARE(&canvas.DeviceImage(1.0), &canvas.Image());
+
+        canvas.Record().SetWanted(CanvasRecord::Reader::Screen, true);
+        QVERIFY(!canvas.Record().Complete());
+        canvas.MoveTo(0, 6);
+        canvas.LineTo(8, 6);
+        const QImage screen = canvas.DeviceImage(2.0);
+        QCOMPARE(screen.size(), QSize(16, 16));
+        QCOMPARE(screen.pixel(5, 3), qRgb(255, 0, 0));   // the early line, scaled up
+        QCOMPARE(screen.pixel(5, 13), qRgb(255, 0, 0));  // the later one, drawn again
+        QCOMPARE(screen.pixel(5, 8), qRgb(255, 255, 255));
+    }
+
     void colourIsBlueGreenRed() {
         QCOMPARE(ToQColor(0xFF0000), QColor(0, 0, 255));
         QCOMPARE(ToQColor(0x808000), QColor(0, 128, 128));

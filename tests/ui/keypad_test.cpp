@@ -4,52 +4,21 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QSet>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
 #include "support.h"
 #include "ui/Controls.h"
+#include "ui/HelpTexts.h"
+#include "ui/Keypad.h"
 #include "ui/f1.h"
 
 namespace {
-
-struct AppendKey {
-    const char* name;
-    const char* text;
-    int page;  // -1: digit pad
-};
-
-// Written out from the keypad's design, independently of the window's own key table.
-// clang-format off
-constexpr AppendKey kAppendKeys[] = {
-    {"SpeedButton26", "7", -1}, {"SpeedButton27", "8", -1}, {"SpeedButton28", "9", -1},
-    {"SpeedButton29", "y", -1}, {"SpeedButton46", "x", -1}, {"SpeedButton31", "4", -1},
-    {"SpeedButton32", "5", -1}, {"SpeedButton33", "6", -1}, {"SpeedButton34", "*", -1},
-    {"SpeedButton35", "/", -1}, {"SpeedButton36", "1", -1}, {"SpeedButton37", "2", -1},
-    {"SpeedButton38", "3", -1}, {"SpeedButton39", "+", -1}, {"SpeedButton40", "-", -1},
-    {"SpeedButton41", "0", -1}, {"SpeedButton42", ".", -1}, {"SpeedButton43", "E", -1},
-    {"SpeedButton44", "π", -1},
-    {"SpeedButton1", "sin", 0}, {"SpeedButton2", "cos", 0}, {"SpeedButton3", "tan", 0},
-    {"SpeedButton4", "cot", 0}, {"SpeedButton5", "sec", 0}, {"SpeedButton6", "arcsin", 0},
-    {"SpeedButton7", "arccos", 0}, {"SpeedButton8", "arctan", 0}, {"SpeedButton9", "arccot", 0},
-    {"SpeedButton10", "csc", 0}, {"SpeedButton66", "SinH", 0}, {"SpeedButton62", "CosH", 0},
-    {"SpeedButton61", "TanH", 0}, {"SpeedButton50", "~", 0}, {"SpeedButton51", "(", 0},
-    {"SpeedButton52", ")", 0},
-    {"SpeedButton11", "Na", 1}, {"SpeedButton13", "k", 1}, {"SpeedButton15", "Vm", 1},
-    {"SpeedButton17", "e", 1}, {"SpeedButton19", "me", 1}, {"SpeedButton12", "u", 1},
-    {"SpeedButton14", "εo", 1}, {"SpeedButton16", "μo", 1}, {"SpeedButton18", "c", 1},
-    {"SpeedButton20", "h", 1}, {"SpeedButton21", "G", 1}, {"SpeedButton22", "g", 1},
-    {"SpeedButton23", "R", 1}, {"SpeedButton24", "π", 1}, {"SpeedButton49", "~", 1},
-    {"SpeedButton48", "(", 1}, {"SpeedButton47", ")", 1},
-    {"SpeedButton53", "exp", 2}, {"SpeedButton55", "abs", 2}, {"SpeedButton57", "sqrt", 2},
-    {"SpeedButton59", "!", 2}, {"SpeedButton54", "ln", 2}, {"SpeedButton56", "lg", 2},
-    {"SpeedButton58", "pow", 2}, {"SpeedButton60", "mod", 2}, {"SpeedButton65", "~", 2},
-    {"SpeedButton63", "(", 2}, {"SpeedButton64", ")", 2},
-};
-// clang-format on
 
 // Whether the engine's tables spell `word` so: an operator or function, a constant or a variable.
 bool IsEngineWord(const std::string& word) {
@@ -61,62 +30,19 @@ bool IsEngineWord(const std::string& word) {
            std::find(variables.begin(), variables.end(), word) != variables.end();
 }
 
-struct HelpRow {
-    const char* name;
-    int page;
-    const char* text;
-};
+// The page a key lies on, -1 for the digit pad.
+int PageOf(const KeyDefinition& definition) {
+    return definition.place == KeyPlace::DigitPad ? -1 : int(definition.place) - int(KeyPlace::Trig);
+}
 
-// clang-format off
-constexpr HelpRow kHelpRows[] = {
-    {"SpeedButton43", -1, "科学计数法，例：2.3E3 的值为 2300"},
-    {"SpeedButton44", -1, "3.14159265358979323846"},
-    {"SpeedButton1", 0, "求正弦，例：sin(π/6)"},
-    {"SpeedButton2", 0, "求余弦，例：cos(π/6)"},
-    {"SpeedButton3", 0, "求正切，例：tan(π/6)"},
-    {"SpeedButton4", 0, "求余切，例：cot(π/6)"},
-    {"SpeedButton5", 0, "求正割，例：sec(π/6)"},
-    {"SpeedButton6", 0, "求反正弦，例：arcsin(π/6)"},
-    {"SpeedButton7", 0, "求反余弦，例：arccos(π/6)"},
-    {"SpeedButton8", 0, "求反正切，例：arctan(π/6)"},
-    {"SpeedButton9", 0, "求反余切，例：arccot(π/6)"},
-    {"SpeedButton10", 0, "求余割，例：csc(π/6)"},
-    {"SpeedButton66", 0, "求双曲正弦，例：SinH(π/6)"},
-    {"SpeedButton62", 0, "求双曲余弦，例：CosH(π/6)"},
-    {"SpeedButton61", 0, "求双曲正切，例：TanH(π/6)"},
-    {"SpeedButton50", 0, "负号，例：3.2*(~5)"},
-    {"SpeedButton51", 0, "左括号"},
-    {"SpeedButton52", 0, "右括号"},
-    {"SpeedButton11", 1, "6.022045E23"},
-    {"SpeedButton13", 1, "1.380662E-23"},
-    {"SpeedButton15", 1, "0.02241383"},
-    {"SpeedButton17", 1, "1.6021892E-19"},
-    {"SpeedButton19", 1, "9.109534E-31"},
-    {"SpeedButton12", 1, "1.6605655E-27"},
-    {"SpeedButton14", 1, "8.854187818E-12"},
-    {"SpeedButton16", 1, "1.256637061E-6"},
-    {"SpeedButton18", 1, "299792458"},
-    {"SpeedButton20", 1, "6.626176E-34"},
-    {"SpeedButton21", 1, "6.672E-11"},
-    {"SpeedButton22", 1, "9.80665"},
-    {"SpeedButton23", 1, "8.31441"},
-    {"SpeedButton24", 1, "3.14159265358979323846"},
-    {"SpeedButton49", 1, "负号，例：3.2*(~5)"},
-    {"SpeedButton48", 1, "左括号"},
-    {"SpeedButton47", 1, "右括号"},
-    {"SpeedButton53", 2, "e 的 n 次方，例：exp(2)的值为7.39"},
-    {"SpeedButton54", 2, "求以 e 为底的对数，例：ln(e)"},
-    {"SpeedButton55", 2, "求绝对值，例：abs(~5)的值是5"},
-    {"SpeedButton56", 2, "求以10为底的对数，例：lg(10)"},
-    {"SpeedButton57", 2, "求平方根，例：sqrt(9)的值是3"},
-    {"SpeedButton58", 2, "乘方，例：3pow2 的值是9"},
-    {"SpeedButton59", 2, "求阶乘，例：5! 为 5*4*3*2*1 = 120"},
-    {"SpeedButton60", 2, "求余数，例：7mod2 的值是1"},
-    {"SpeedButton65", 2, "负号，例：3.2*(~5)"},
-    {"SpeedButton63", 2, "左括号"},
-    {"SpeedButton64", 2, "右括号"},
-};
-// clang-format on
+// The value of an expression evaluated as "=" does, or nothing when it has none.
+std::optional<double> ValueOf(const std::string& text) {
+    JExpress express;
+    CompileExpression(express, text);
+    double value = 0.0;
+    if (!EvaluateExpression(express, value, 1.0, 1.0)) return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
@@ -137,9 +63,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("page");
-        for (const AppendKey& key : kAppendKeys) {
-            QTest::newRow(key.name) << QString::fromLatin1(key.name) << QString::fromUtf8(key.text)
-                                    << key.page;
+        for (const KeyDefinition& key : kKeys) {
+            if (key.key.role != KeyRole::Append) continue;
+            QTest::newRow(key.name) << QString::fromLatin1(key.name) << QString::fromUtf8(key.key.caption)
+                                    << PageOf(key);
         }
     }
     // clang-format on
@@ -366,9 +293,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("help");
-        for (const HelpRow& row : kHelpRows) {
-            QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.page
-                                    << QString::fromUtf8(row.text);
+        for (const KeyDefinition& key : kKeys) {
+            if (const std::optional<QString> help = HelpText(key.key))
+                QTest::newRow(key.name) << QString::fromLatin1(key.name) << PageOf(key) << *help;
         }
     }
     // clang-format on
@@ -390,11 +317,73 @@ private slots:
         QTest::mouseMove(m_fixture->control("SpeedButton1"));
         const QString sine = QStringLiteral("求正弦，例：sin(π/6)");
         QTRY_COMPARE(status->text(), sine);
-        const char* unwired[] = {"SpeedButton26", "SpeedButton42", "SpeedButton39", "SpeedButton45",
-                                 "SpeedButton30", "SpeedButton29", "SpeedButton34", "SpeedButton40"};
-        for (const char* name : unwired) {
-            QTest::mouseMove(m_fixture->control(name));
+        int unwired = 0;
+        for (const KeyDefinition& key : kKeys) {
+            if (HelpText(key.key)) continue;
+            ++unwired;
+            QTest::mouseMove(m_fixture->control(key.name));
             QCOMPARE(status->text(), sine);
+        }
+        // The digits, ".", the four arithmetic keys, "x", "y", "AC" and "=".
+        QCOMPARE(unwired, 19);
+    }
+
+    // The rules every row of the key table keeps.
+    void everyPageKeyHasAHelpText() {
+        for (const KeyDefinition& key : kKeys) {
+            if (key.place != KeyPlace::DigitPad) QVERIFY2(HelpText(key.key).has_value(), key.name);
+        }
+    }
+
+    void captionsAndNamesAreUnique() {
+        QSet<QString> names;
+        QSet<QPair<int, QString>> captions;  // per page; "π", "~" and the brackets repeat across pages
+        for (const KeyDefinition& key : kKeys) {
+            QVERIFY2(!names.contains(QString::fromLatin1(key.name)), key.name);
+            names.insert(QString::fromLatin1(key.name));
+            const QPair<int, QString> caption(PageOf(key), QString::fromUtf8(key.key.caption));
+            QVERIFY2(!captions.contains(caption), key.key.caption);
+            captions.insert(caption);
+        }
+        // Keys that share a caption share what they do and their help.
+        for (const KeyDefinition& a : kKeys) {
+            for (const KeyDefinition& b : kKeys) {
+                if (QString::fromUtf8(a.key.caption) != QString::fromUtf8(b.key.caption)) continue;
+                QCOMPARE(int(a.key.role), int(b.key.role));
+                QCOMPARE(HelpText(a.key), HelpText(b.key));
+            }
+        }
+    }
+
+    void constantHelpIsTheConstantsValue() {
+        // A constant's help, read as a number, is the value the constant's key inserts; π's help
+        // writes more digits than a double holds and reads back as the same double.
+        int constants = 0;
+        for (const KeyDefinition& key : kKeys) {
+            const std::string caption = key.key.caption;
+            const auto& names = GetConstantSet()->GetNames();
+            if (std::find(names.begin(), names.end(), caption) == names.end()) continue;
+            ++constants;
+            const std::optional<QString> help = HelpText(key.key);
+            QVERIFY2(help.has_value(), key.name);
+            bool isNumber = false;
+            const double shown = help->toDouble(&isNumber);
+            QVERIFY2(isNumber, qPrintable(*help));
+            QCOMPARE(std::optional<double>(shown), ValueOf(caption));
+        }
+        QCOMPARE(constants, 15);  // fourteen constants, π twice
+    }
+
+    void helpExamplesEvaluate() {
+        // The example after "例：" runs up to a blank or "的": it is written in the language.
+        const QString example = QStringLiteral("例：");
+        for (const KeyDefinition& key : kKeys) {
+            const std::optional<QString> help = HelpText(key.key);
+            if (!help || !help->contains(example)) continue;
+            QString text = help->mid(help->indexOf(example) + example.size());
+            text = text.section(u' ', 0, 0).section(QStringLiteral("的"), 0, 0);
+            QVERIFY2(text.contains(QString::fromUtf8(key.key.caption)), qPrintable(*help));
+            QVERIFY2(ValueOf(text.toStdString()).has_value(), qPrintable(text));
         }
     }
 
@@ -407,6 +396,8 @@ private slots:
         QTRY_COMPARE(status->text(), QStringLiteral("科学计数法，例：2.3E3 的值为 2300"));
         QTest::mouseMove(m_fixture->control("SpeedButton22"));
         QTRY_COMPARE(status->text(), QStringLiteral("9.80665"));
+        QTest::mouseMove(m_fixture->control("SpeedButton44"));
+        QTRY_COMPARE(status->text(), QStringLiteral("3.14159265358979323846"));
     }
 
 private:

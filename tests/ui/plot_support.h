@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "plot/Classify.h"
 #include "plot/JCoordinate.h"
 #include "plot/JDrawer.h"
 #include "support.h"
@@ -62,12 +61,7 @@ inline QImage CoreDrawing(const QString& left, const QString& right, TColor colo
     NullHost host;
     {
         JDrawer drawer(reference, host);
-        const std::string l = left.toStdString(), r = right.toStdString();
-        if (IsExplicitEquation(l, r)) {
-            drawer.DrawExplicit(l, r, color);
-        } else {
-            drawer.DrawImplicit(l, r, color);
-        }
+        drawer.Draw(left.toStdString(), right.toStdString(), color);
     }
     frame.Bind(bound);
     frame.SetOrigin(origin);

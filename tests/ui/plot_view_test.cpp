@@ -5,15 +5,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
 #include <QtMath>
-#include <QSet>
 
 #include <sys/mount.h>
 #include <unistd.h>

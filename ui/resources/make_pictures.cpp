@@ -302,8 +302,10 @@ int main(int argc, char** argv) {
     // The button pictures also at twice the density, for screens scaled to 200 %.
     ok &= SaveBoth(10, 10, Sine, "fun");
     ok &= SaveBoth(10, 10, Grid, "calc");
-    ok &= SaveBoth(10, 10, [](QPainter& p) { Pin(p, true); }, "pinned");
-    ok &= SaveBoth(10, 10, [](QPainter& p) { Pin(p, false); }, "pin");
+    const auto pinned = [](QPainter& p) { Pin(p, true); };
+    const auto unpinned = [](QPainter& p) { Pin(p, false); };
+    ok &= SaveBoth(10, 10, pinned, "pinned");
+    ok &= SaveBoth(10, 10, unpinned, "pin");
     ok &= SaveBoth(10, 10, Mini, "mini");
     ok &= SaveBoth(10, 10, Restore, "restore");
     ok &= Save(Draw(32, 32, [](QPainter& p) { Hand(p, false); }), "hand1.png");
@@ -313,11 +315,13 @@ int main(int argc, char** argv) {
     const QColor swatches[] = {{0, 0, 255}, {0, 0, 0},   {0, 128, 128}, {0, 128, 0},   {128, 0, 0},
                                {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
     for (int i = 0; i < 10; ++i) {
-        ok &= SaveBoth(16, 16, [&](QPainter& p) { Swatch(p, swatches[i]); },
-                       QStringLiteral("imagelist%1").arg(i, 2, 10, QChar(u'0')));
+        const auto swatch = [&](QPainter& p) { Swatch(p, swatches[i]); };
+        ok &= SaveBoth(16, 16, swatch, QStringLiteral("imagelist%1").arg(i, 2, 10, QChar(u'0')));
     }
-    ok &= SaveBoth(16, 16, [](QPainter& p) { Magnifier(p, true); }, "imagelist10", false);
-    ok &= SaveBoth(16, 16, [](QPainter& p) { Magnifier(p, false); }, "imagelist11", false);
+    const auto zoomIn = [](QPainter& p) { Magnifier(p, true); };
+    const auto zoomOut = [](QPainter& p) { Magnifier(p, false); };
+    ok &= SaveBoth(16, 16, zoomIn, "imagelist10", false);
+    ok &= SaveBoth(16, 16, zoomOut, "imagelist11", false);
     ok &= SaveBoth(16, 16, LetterR, "imagelist12");
     ok &= SaveBoth(16, 16, DoubleArrow, "imagelist13");
     // The application icon for the desktop, at the sizes of the hicolor theme and as SVG.

@@ -1,0 +1,208 @@
+"""What the end-to-end passes share: their arguments, the checks and the report, waits, keys typed
+on the X server, the accessibility tree (AT-SPI), the program's process, and the exported bitmap.
+
+Imported by e2e_test.py (X11), e2e_wayland.py (Wayland) and orca_test.py (the screen reader). The
+accessibility library is loaded on first use only: the screen reader's pass reads the reader's
+log, never the tree, and stays one client fewer on the accessibility bus.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import time
+
+BINARY = sys.argv[1] if len(sys.argv) > 1 else None
+OUT = sys.argv[2] if len(sys.argv) > 2 else None
+if OUT is not None:
+    os.makedirs(OUT, exist_ok=True)
+
+failures = []
+
+
+def check(condition, what):
+    """Records a failure unless condition holds; returns condition."""
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def finish(what, started):
+    """Prints the pass's count of failures and its time, and exits with 1 on any failure."""
+    print(f"{what}: {len(failures)} failures in {time.time() - started:.1f} s", flush=True)
+    sys.exit(1 if failures else 0)
+
+
+def wait_for(predicate, timeout=10.0, step=0.02):
+    """The first true value of predicate within timeout seconds, or None."""
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            value = predicate()
+        except Exception:  # the tree may change under a query
+            value = None
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+# --- the keyboard on the X server -------------------------------------------------------------
+
+def key(*keys, delay=20):
+    subprocess.run(["xdotool", "key", "--delay", str(delay), *keys], check=True)
+
+
+def type_text(text, delay=20):
+    subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=True)
+
+
+# --- the accessibility tree -------------------------------------------------------------------
+
+def atspi():
+    import pyatspi
+    return pyatspi
+
+
+def children(acc):
+    try:
+        return [c for c in acc if c is not None]
+    except Exception:
+        return []
+
+
+def walk(acc):
+    yield acc
+    for child in children(acc):
+        yield from walk(child)
+
+
+def states(acc):
+    return acc.getState()
+
+
+def enabled(acc):
+    return states(acc).contains(atspi().STATE_ENABLED)
+
+
+def shown(acc):
+    s = states(acc)
+    return s.contains(atspi().STATE_SHOWING) and s.contains(atspi().STATE_VISIBLE)
+
+
+def usable(acc):
+    return shown(acc) and enabled(acc)
+
+
+def find(root, role=None, name=None, only_shown=True):
+    for acc in walk(root):
+        if role is not None and acc.getRoleName() != role:
+            continue
+        if name is not None and acc.name != name:
+            continue
+        if only_shown and not shown(acc):
+            continue
+        return acc
+    return None
+
+
+def application():
+    """The program on the accessibility bus, once it is there (30 s at the most)."""
+    def lookup():
+        for app in atspi().Registry.getDesktop(0):
+            if app is not None and app.name == "Vextorin":
+                return app
+        return None
+    return wait_for(lookup, 30)
+
+
+def main_window(app):
+    return wait_for(lambda: find(app, "frame", "Vextorin"), 30)
+
+
+def set_text(acc, text):
+    acc.queryEditableText().setTextContents(text)
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def press(acc):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def save_field(dialog):
+    """The save dialog's editable file name field."""
+    return wait_for(lambda: next(a for a in walk(dialog) if a.getRoleName() == "text" and shown(a)
+                                 and states(a).contains(atspi().STATE_EDITABLE)), 5)
+
+
+def close_error_box(app, what, error):
+    """Checks that an error box shows error among its labels, and closes it with OK."""
+    box = wait_for(lambda: find(app, "alert"), 5)
+    if check(box is not None, f"{what}: an error box"):
+        texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
+        check(error in texts, f"{what}: error box says {texts!r}, wanted {error!r}")
+        press(find(box, "push button", "确定"))
+        check(wait_for(lambda: find(app, "alert") is None, 5) is not None, "error box closed")
+
+
+def check_evaluation(app, result, status, what, before, expected, notice, error):
+    """Checks what "=" did: the result line shows expected, or the status line the notice with the
+    result line as it was (before), or an error box shows error and closes with the result line
+    kept; None (or "" for the notice) where that outcome is not wanted."""
+    if expected is not None:
+        check(wait_for(lambda: result.name == expected, 5) is not None,
+              f"{what}: result {result.name!r}, wanted {expected!r}")
+    if notice:
+        check(wait_for(lambda: status.name == notice, 5) is not None,
+              f"{what}: status line {status.name!r}, wanted {notice!r}")
+        check(result.name == before, f"{what}: result line kept")
+    if error is not None:
+        close_error_box(app, what, error)
+        check(result.name == before, f"{what}: result line kept after the box")
+
+
+def wait_for_plot(draw):
+    """True once a plot job has run: it disables the draw button and enables it again at its end."""
+    wait_for(lambda: not enabled(draw), 1)
+    return wait_for(lambda: enabled(draw), 20) is not None
+
+
+# --- the program's process and what it writes -------------------------------------------------
+
+def stop(process):
+    """Ends the program if it still runs."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def check_exported_bitmap(path, curve_pixels=()):
+    """Checks the exported picture: a 512 × 358 uncompressed 24-bit bitmap (ImageMagick's identify
+    and the file's own header) with black axes; curve_pixels, (x, y) pairs, must be blue."""
+    if not check(os.path.exists(path), "the picture exported"):
+        return
+    info = subprocess.run(["identify", "-format", "%m %w %h %[channels] %z", path], capture_output=True, text=True)
+    check(info.stdout.strip() == "BMP3 512 358 srgb 8", f"identify: {info.stdout.strip()!r}")
+    with open(path, "rb") as bitmap:
+        header = bitmap.read(54)
+    bits, compression = struct.unpack_from("<HI", header, 28)
+    check((bits, compression) == (24, 0), f"bitmap header: {bits} bits, compression {compression}")
+
+    def pixel(x, y):
+        return subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                              capture_output=True, text=True).stdout.strip()
+    check(pixel(30, 179) in ("black", "srgb(0,0,0)"), f"x axis black: {pixel(30, 179)}")
+    check(pixel(256, 30) in ("black", "srgb(0,0,0)"), f"y axis black: {pixel(256, 30)}")
+    for x, y in curve_pixels:
+        p = pixel(x, y)
+        check(p in ("blue", "srgb(0,0,255)"), f"curve pixel ({x}, {y}) blue: {p}")
