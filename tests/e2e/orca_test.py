@@ -203,6 +203,7 @@ def run():
 
         # The sine: drawn, heard, traced, exported. The focus waits on the equation meanwhile, and
         # the end of the plot is the last word of it (no progress after it).
+        journey("清空 by Ctrl+R", lambda: key("ctrl+r"), lambda said: any("曲线已清除" in s for s in said))
         enter_equation("y", "sin(x)")
         journey("plot y = sin(x)", lambda: key("space"),
                 lambda said: any("绘图完成" in s for s in said) and any("等式右边" in s for s in said)
