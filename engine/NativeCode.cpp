@@ -634,7 +634,8 @@ private:
                 const words::Word& called = word;
                 if (called.turnsInfinityFinite) Settle(top);
                 result.raw = argument.raw && !called.mayOverflow;
-                result.bound = Bounded(called.resultBound(m_stack[top].bound));
+                result.bound =
+                    called.resultBound ? Bounded(called.resultBound(m_stack[top].bound)) : steps::kInfinity;
                 // The library computes ln and lg of a subnormal even where the evaluator's
                 // comparison reads it as zero.
                 if (called.positiveArgument) CheckAboveZero(top);

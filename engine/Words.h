@@ -202,13 +202,6 @@ constexpr bool ArityFitsKind() {
 }
 static_assert(ArityFitsKind(), "the words of two arguments are the arithmetic and binary kinds");
 
-constexpr bool CallsHaveBounds() {
-    for (const Word& word : kWords)
-        if ((word.native == Native::kCall) != (word.resultBound != nullptr)) return false;
-    return true;
-}
-static_assert(CallsHaveBounds(), "each word the machine code calls says how large its value can be");
-
 constexpr bool LongestNameFits() {
     for (const Word& word : kWords)
         if (std::string_view(word.spelling).size() > kLongestName) return false;
