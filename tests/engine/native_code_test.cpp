@@ -241,6 +241,8 @@ TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
     };
     for (const auto& [traps, c, report] : cases) {
         const auto run = [&] {
+            // A sanitizer's handler would turn the trap into an exit of its own.
+            std::signal(SIGFPE, SIG_DFL);
             SetRangeErrorReporter([](std::string_view function) {
                 std::fprintf(stderr, "range error: %.*s\n", static_cast<int>(function.size()),
                              function.data());
