@@ -1,14 +1,23 @@
-// Evaluations per second of five formulas over the plot grid: ours, muparser, exprtk (when the
+// Evaluations per second of fourteen formulas over the plot grid: ours, muparser, exprtk (when the
 // build is given its header), and plain C++ called through a function pointer; prints the ratios
-// measured in this run and whether ours meets its targets.
+// measured in this run and whether ours meets its targets. It measures twice: with machine code,
+// then (running itself again, with VEXTORIN_NO_NATIVE_CODE=1) the evaluator alone, which is what
+// every processor without machine code runs.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 #ifdef VEXTORIN_HAVE_EXPRTK
 #include <exprtk.hpp>
 #endif
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,8 +101,18 @@ const Formula kFormulas[] = {
      "x+y-x*y+x*x-y*y+sin(x)-cos(y)+exp(-x*x)+sqrt(abs(y))+x*x*x-y*y*y+2*x*y-3*x+4*y-5+tanh(x)+atan(y)"},
 };
 // clang-format on
-// Against exprtk: at least its speed on each formula, and this much in geometric mean.
+// The evaluator alone against exprtk: at least its speed on each formula, and this much in
+// geometric mean.
 constexpr double kExprtkMeanTarget = 1.2;
+
+// The first argument of the second run, which measures the evaluator alone.
+constexpr const char* kEvaluatorOnlyFlag = "--vextorin_evaluator_only";
+
+#ifdef VEXTORIN_HAVE_EXPRTK
+constexpr bool kWithExprtk = true;
+#else
+constexpr bool kWithExprtk = false;
+#endif
 
 // The 512 × 358 plot grid at the default frame: x from -2.56 to 2.55, y from 1.79 to -1.78.
 struct Grid {
@@ -176,30 +195,16 @@ void Native(benchmark::State& state, const Formula& f) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kGrid.Points()));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef VEXTORIN_HAVE_EXPRTK
-    constexpr bool kWithExprtk = true;
-#else
-    constexpr bool kWithExprtk = false;
-#endif
-    for (const Formula& f : kFormulas) {
-        benchmark::RegisterBenchmark((std::string("ours/") + f.name).c_str(), Ours, f);
-        benchmark::RegisterBenchmark((std::string("muparser/") + f.name).c_str(), MuParser, f);
-#ifdef VEXTORIN_HAVE_EXPRTK
-        benchmark::RegisterBenchmark((std::string("exprtk/") + f.name).c_str(), Exprtk, f);
-#endif
-        benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
-    }
-    bench::Initialize(argc, argv);
-    bench::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
+// Prints the ratios of one run, with the targets of the machine code (ours/native) or of the
+// evaluator alone (ours/exprtk); true when every target holds.
+bool PrintTable(bench::CollectingReporter& reporter, bool evaluatorOnly) {
     const auto rate = [&](const char* who, const Formula& f) {
         return reporter.rates[std::string(who) + f.name];
     };
-    std::printf("\n%-3s %-34s %12s %12s %12s %12s %9s %9s %9s %9s\n", "", "formula", "ours/s", "muparser/s",
+    std::printf("\n%s\n", evaluatorOnly
+                              ? "The evaluator alone (VEXTORIN_NO_NATIVE_CODE=1): ours/exprtk >= 1.00 each"
+                              : "With machine code: ours/native at least each formula's target");
+    std::printf("%-3s %-34s %12s %12s %12s %12s %9s %9s %9s %9s\n", "", "formula", "ours/s", "muparser/s",
                 "exprtk/s", "native/s", "ours/mup", "ours/etk", "ours/nat", "etk/nat");
     double logMup = 0, logExprtk = 0;
     int formulas = 0;
@@ -221,26 +226,81 @@ int main(int argc, char** argv) {
         exprtkColumn(9, 2, ours / etk);
         std::printf("%9.2f ", ours / nat);
         exprtkColumn(9, 2, etk / nat);
-        const bool nativeMet = ours / nat >= f.nativeTarget, exprtkMet = !kWithExprtk || ours >= etk;
-        std::printf("  ours/nat target %.2f%s%s\n", f.nativeTarget, nativeMet ? "" : " MISSED",
-                    exprtkMet ? "" : ", below exprtk");
-        met = met && nativeMet && exprtkMet;
+        if (evaluatorOnly) {
+            const bool exprtkMet = kWithExprtk && ours >= etk;
+            std::printf("  %s\n", !kWithExprtk ? "" : exprtkMet ? "" : "below exprtk");
+            met = met && exprtkMet;
+        } else {
+            const bool nativeMet = ours / nat >= f.nativeTarget;
+            std::printf("  ours/nat target %.2f%s\n", f.nativeTarget, nativeMet ? "" : " MISSED");
+            met = met && nativeMet;
+        }
         logMup += std::log(ours / mup);
         if (kWithExprtk) logExprtk += std::log(ours / etk);
         ++formulas;
     }
-    if (formulas > 0) {
-        std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logMup / formulas));
-        if (kWithExprtk) {
-            const double mean = std::exp(logExprtk / formulas);
+    if (formulas == 0) return false;
+    std::printf("geometric mean ours/muparser: %.2f\n", std::exp(logMup / formulas));
+    if (kWithExprtk) {
+        const double mean = std::exp(logExprtk / formulas);
+        if (evaluatorOnly) {
             std::printf("geometric mean ours/exprtk: %.2f (target %.2f)\n", mean, kExprtkMeanTarget);
             met = met && mean >= kExprtkMeanTarget;
+        } else {
+            std::printf("geometric mean ours/exprtk: %.2f\n", mean);
         }
-        if (formulas == static_cast<int>(std::size(kFormulas)))
-            std::printf(
-                "targets %s%s\n", met ? "met" : "MISSED",
-                kWithExprtk ? "" : " (against native only; build with -DVEXTORIN_EXPRTK_DIR for exprtk)");
     }
+    if (evaluatorOnly && !kWithExprtk)
+        std::printf("the evaluator's targets are against exprtk: build with -DVEXTORIN_EXPRTK_DIR\n");
+    return met && formulas == static_cast<int>(std::size(kFormulas));
+}
+
+// Runs this program again for the evaluator alone, with the same arguments; true when the
+// evaluator's targets held there.
+bool RunEvaluatorOnly(char** argv) {
+    std::fflush(stdout);
+    std::vector<char*> args{argv[0], const_cast<char*>(kEvaluatorOnlyFlag)};
+    for (char** arg = argv + 1; *arg; ++arg) args.push_back(*arg);
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) {
+        std::printf("could not run the evaluator alone: %s\n", std::strerror(errno));
+        return false;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The second run, which the first starts: the machine code is off before anything compiles.
+    const bool secondRun = argc > 1 && std::strcmp(argv[1], kEvaluatorOnlyFlag) == 0;
+    if (secondRun) setenv("VEXTORIN_NO_NATIVE_CODE", "1", 1);
+    const bool evaluatorOnly = std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
+
+    for (const Formula& f : kFormulas) {
+        benchmark::RegisterBenchmark((std::string("ours/") + f.name).c_str(), Ours, f);
+        benchmark::RegisterBenchmark((std::string("muparser/") + f.name).c_str(), MuParser, f);
+#ifdef VEXTORIN_HAVE_EXPRTK
+        benchmark::RegisterBenchmark((std::string("exprtk/") + f.name).c_str(), Exprtk, f);
+#endif
+        benchmark::RegisterBenchmark((std::string("native/") + f.name).c_str(), Native, f);
+    }
+    std::vector<char*> args{argv[0]};
+    args.insert(args.end(), argv + (secondRun ? 2 : 1), argv + argc);
+    bench::Initialize(static_cast<int>(args.size()), args.data());
+    bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = PrintTable(reporter, evaluatorOnly);
     benchmark::Shutdown();
+    if (secondRun) return met ? 0 : 1;
+
+    // A run started with the machine code off measures the evaluator only; any other goes on to
+    // measure it in a second run.
+    const bool evaluatorMet = evaluatorOnly ? met : RunEvaluatorOnly(argv);
+    std::printf("\ntargets %s%s\n", (evaluatorOnly || met) && evaluatorMet ? "met" : "MISSED",
+                evaluatorOnly ? " (the evaluator alone only)" : "");
     return 0;
 }

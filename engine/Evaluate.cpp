@@ -86,6 +86,12 @@ bool ProgramRun::Deep(const JExpress& express, double& value, double x, double y
     return Run<true>(express.m_program.data(), stack.data(), frame, value, x, y);
 }
 
+bool ProgramRun::Stepwise(const JExpress& express, double& value, double x, double y) {
+    EvaluationFrame frame;
+    FillFrame(frame, express, x, y);
+    return Stepwise(express, value, frame);
+}
+
 // A short program step by step, from a frame its entry has filled.
 bool ProgramRun::Stepwise(const JExpress& express, double& value, EvaluationFrame& frame) {
     double stack[kInlineStack];

@@ -7,24 +7,31 @@
 // call), and stores the values below a call's argument there before the call (every xmm register
 // belongs to the callee).
 //
+// Values of repeated operations (the same words over the same leaves) are computed once and kept,
+// in registers above the stack's or, in a routine with calls, in frame slots; operations on two
+// constants whose result is exact are computed when compiling.
+//
 // Why the fast path is exact: the code applies the same operations to the same operands as the
-// evaluator, in the same order, and no value it computes is used unless finite: the result of
-// each operation that can overflow (the four arithmetic words, exp, sinh, cosh) is checked before
-// it is used, and the arguments of sqrt, ln and lg and of sin, cos and tan against their domains
-// as the evaluator checks them (below zero; zero or below; 2^53 or more) before the call. The
-// other words give a finite value of a finite argument. x or y infinite or NaN meets its first
-// operation as in the evaluator, which also computes that operation before it checks anything
-// (and a NaN stays NaN up to the root). So on the fast path no operation overflowed, divided by
-// zero, left its domain, compared a NaN or reported a range error, and the full rules would give
-// the same value; anything else runs the whole program again under them.
+// evaluator, in the same order (a kept value is the same operation on the same operands; a
+// folded constant is exact, so the same in every rounding mode). Wherever the evaluator stops
+// (a failure, an overflow, an invalid operation, a range error), the routine's value at that point
+// is infinite or NaN: x / 0 and overflows are infinite, sqrt of a negative is NaN, and ln and lg
+// (which the library computes even for a subnormal the evaluator's comparison reads as zero)
+// compare their argument with zero as the evaluator does. A NaN stays NaN through every word the
+// routine computes, and an infinity stays infinite or becomes NaN, except where a finite value is
+// divided by it or exp, tanh or atan turn it finite: there a value that may have become infinite
+// where the evaluator stopped is checked first (what each value's bound and origin rule out needs
+// no check), and sin, cos and tan check their argument against 2^53 as the evaluator does. So the
+// root is finite only where the evaluator would not have stopped and gives the same value; any
+// other root runs the whole program again under the full rules.
 //
 // And so in any rounding mode and with subnormals read as zero or flushed, without reading the
 // environment at each entry: the rounding mode and the flushing of subnormal results act on the
 // evaluator's operations as on the routine's, and subnormal arguments read as zero (DAZ) meet the
 // same comparisons with zero as in the evaluator. Not with a trap unmasked: the routine computes
-// operations the evaluator may never reach and compares values it only moves, so a compile while
-// any trap is unmasked makes no routine (the control registers are read once per compile; reading
-// MXCSR at each entry would cost more than a small formula's whole evaluation).
+// operations the evaluator may never reach, so a compile while any trap is unmasked makes no
+// routine (the control registers are read once per compile; reading MXCSR at each entry would cost
+// more than a small formula's whole evaluation).
 #include "engine/NativeCode.h"
 
 #include <algorithm>
@@ -72,29 +79,17 @@ using words::Native;
 constexpr double kLargestBound = 1e300;
 constexpr double kAnyFinite = std::numeric_limits<double>::max();
 double Bounded(double bound) { return bound <= kLargestBound ? bound : steps::kInfinity; }
-// A bound on |f(c)| for |c| <= argument.
-double ResultBound(std::int32_t index, double argument) {
-    const bool finite = argument <= kAnyFinite;
-    switch (index) {
-        case opSin:
-        case opCos:
-        case opTanH: return 1.0;
-        case opArcTan:
-        case opArcCot: return 4.0;
-        case opTan: return kLargestBound;  // of an argument below 2^53: about 1E16 at most
-        case opLn: return finite ? 746.0 : steps::kInfinity;
-        case opLg: return finite ? 324.0 : steps::kInfinity;
-        case opExp: return argument < 690.0 ? Bounded(std::exp(argument)) : steps::kInfinity;
-        case opSinH:
-        case opCosH: return argument < 690.0 ? Bounded(std::cosh(argument)) : steps::kInfinity;
-        default: return steps::kInfinity;
-    }
-}
 
-// The frame of a routine with calls, from the stack pointer up.
+// Repeated operations are looked for in lists up to this long.
+constexpr std::size_t kMostShared = 256;
+
+// The frame of a routine with calls, from the stack pointer up: x, y, the two pointer arguments,
+// a slot for each stack position, and slots for the values of repeated operations.
 constexpr std::int32_t kXSlot = 0, kYSlot = 8, kExpressSlot = 16, kValueSlot = 24, kSpillSlots = 32;
+constexpr std::int32_t kKeptSlots = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters),
+                       kKeptSlotCount = 8;
 // Leaves the stack pointer 16-byte aligned at each call: the caller's call pushed 8 bytes.
-constexpr std::int32_t kFrameBytes = kSpillSlots + 8 * static_cast<std::int32_t>(kStackRegisters);
+constexpr std::int32_t kFrameBytes = kKeptSlots + 8 * kKeptSlotCount;
 static_assert(kFrameBytes % 16 == 8);
 
 // A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
@@ -190,6 +185,8 @@ public:
         m_pool.push_back(bits);
         return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
     }
+
+    double ConstantAt(std::int32_t offset) const { return std::bit_cast<double>(m_pool[offset / 8]); }
 
     std::size_t CodeBytes() const { return m_code.size(); }
     std::size_t PoolBytes() const { return 8 * m_pool.size(); }
@@ -301,30 +298,30 @@ public:
     // Null when the list has a word the routine does not cover, a constant that is not finite, too
     // deep a stack or a malformed order.
     // reach: the addresses the code may come to lie between; it is linked where it lies.
+    // foldExact: whether operations on constants that are exact in every rounding mode may be
+    // computed here (only where this thread rounds to nearest, which the test of exactness needs).
     static std::optional<Assembler> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
-                                             arena::Bounds reach) {
-        Generator generator(reach);
+                                             arena::Bounds reach, bool foldExact) {
+        Generator generator(reach, foldExact);
         if (!generator.Check(postfix)) return std::nullopt;
+        generator.Share(postfix);
         generator.Emit(postfix, fallback);
         return std::move(generator.m_assembler);
     }
 
 private:
-    explicit Generator(arena::Bounds reach) : m_assembler(reach) {}
+    Generator(arena::Bounds reach, bool foldExact) : m_assembler(reach), m_foldExact(foldExact) {}
 
     // Where the value at a stack position is now: its register, or still where a leaf reads it,
-    // or (below a call) in its frame slot.
+    // or (below a call) in its frame slot, or where a value computed before is kept for its
+    // repetitions (a register of its own, or a frame slot in a routine with calls).
     struct Value {
-        enum Kind { kInRegister, kX, kY, kConstant, kSpilled } kind;
-        std::int32_t constant = 0;  // pool offset of a constant
-        // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known);
-        // v >= 0 or NaN; whether it is x (0) or y (1) as passed; and whether it is raw: x or y
-        // or made from them by words that cannot overflow, so infinite or NaN only where they
-        // are, and then used by the next operation as in the evaluator (which checks nothing in
-        // between).
+        enum Kind { kInRegister, kX, kY, kConstant, kSpilled, kKeptInRegister, kKeptInFrame } kind;
+        std::int32_t where = 0;  // pool offset of a constant, the register or frame slot of a kept value
+        // What is known of the value: |v| <= bound or v is NaN (infinity: nothing is known); and
+        // whether it is raw: x or y or made from them by words that cannot overflow, so infinite
+        // only where they are, as in the evaluator.
         double bound = steps::kInfinity;
-        bool nonNegative = false;
-        int leaf = -1;
         bool raw = false;
     };
 
@@ -345,8 +342,94 @@ private:
             } else if (element.Kind == ekVariable) {
                 m_reads[element.Index == 0 ? 0 : 1] = true;
             }
+            m_deepest = std::max(m_deepest, depth);
         }
         return depth == 1;
+    }
+
+    // Finds the operations that repeat one computed before (the same words over the same leaves):
+    // each is computed once and kept, and its repetitions read it. For lists up to kMostShared
+    // elements, which keeps the search short.
+    void Share(const std::vector<JElem>& postfix) {
+        if (postfix.size() > kMostShared) return;
+        struct Node {
+            std::int32_t word;  // the operator index; -1 for a number, -2 for a variable
+            std::uint64_t leaf;
+            std::int32_t left, right;
+            bool operator==(const Node&) const = default;
+        };
+        std::vector<Node> nodes;
+        std::vector<std::int32_t> keys, starts;  // of the subtrees on the stack
+        const std::size_t count = postfix.size();
+        m_key.assign(count, -1);
+        m_start.assign(count, 0);
+        m_nextFromSameStart.assign(count, -1);
+        m_longestFrom.assign(count, -1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const JElem& element = postfix[i];
+            Node node{-1, std::bit_cast<std::uint64_t>(element.Value), -1, -1};
+            auto start = static_cast<std::int32_t>(i);
+            if (element.Kind == ekVariable) node = {-2, static_cast<std::uint64_t>(element.Index), -1, -1};
+            if (element.Kind == ekOperator) {
+                node = {element.Index, 0, -1, -1};
+                if (words::Of(element.Index).arity == 2) {
+                    node.right = keys.back();
+                    keys.pop_back();
+                    starts.pop_back();
+                }
+                node.left = keys.back();
+                start = starts.back();
+                keys.pop_back();
+                starts.pop_back();
+            }
+            auto key = static_cast<std::int32_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
+            if (key == static_cast<std::int32_t>(nodes.size())) {
+                nodes.push_back(node);
+                m_uses.push_back(0);
+            }
+            ++m_uses[key];
+            keys.push_back(key);
+            starts.push_back(start);
+            m_key[i] = key;
+            m_start[i] = start;
+            // The subtrees that start at one element, longest first.
+            if (element.Kind == ekOperator) {
+                m_nextFromSameStart[i] = m_longestFrom[start];
+                m_longestFrom[start] = static_cast<std::int32_t>(i);
+            }
+        }
+        m_kept.assign(nodes.size(), std::nullopt);
+    }
+
+    // The end of the longest repetition, starting at element i, of an operation kept before.
+    std::optional<std::size_t> KeptFrom(std::size_t i) const {
+        if (m_longestFrom.empty()) return std::nullopt;
+        for (std::int32_t end = m_longestFrom[i]; end >= 0; end = m_nextFromSameStart[end])
+            if (m_kept[m_key[end]]) return static_cast<std::size_t>(end);
+        return std::nullopt;
+    }
+
+    // Keeps the value an operation just computed when it is repeated later, where there is room.
+    void Keep(std::size_t i) {
+        if (m_key.empty() || m_uses[m_key[i]] < 2 || m_kept[m_key[i]]) return;
+        const std::size_t top = m_stack.size() - 1;
+        Value kept = m_stack[top];
+        if (kept.kind != Value::kConstant) {
+            if (!m_hasCalls) {
+                const int reg = RegisterAt(m_deepest) + m_keptCount;
+                if (reg >= kScratch) return;
+                m_assembler.Copy(reg, Register(InRegister(top)));
+                kept.kind = Value::kKeptInRegister;
+                kept.where = reg;
+            } else {
+                if (m_keptCount >= kKeptSlotCount) return;
+                kept.kind = Value::kKeptInFrame;
+                kept.where = kKeptSlots + 8 * m_keptCount;
+                m_assembler.StoreScalar(Frame(kept.where), InRegister(top));
+            }
+            ++m_keptCount;
+        }
+        m_kept[m_key[i]] = kept;
     }
 
     void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
@@ -360,17 +443,22 @@ private:
             a.StorePointer(kExpressSlot, Assembler::kRdi);
             a.StorePointer(kValueSlot, Assembler::kRsi);
         }
-        for (const JElem& element : postfix) {
+        for (std::size_t i = 0; i < postfix.size(); ++i) {
+            if (const std::optional<std::size_t> end = KeptFrom(i)) {
+                m_stack.push_back(*m_kept[m_key[*end]]);
+                i = *end;
+                continue;
+            }
+            const JElem& element = postfix[i];
             if (element.Kind == ekNumber)
-                m_stack.push_back({Value::kConstant, a.Constant(element.Value), std::fabs(element.Value),
-                                   element.Value >= 0.0});
+                PushConstant(element.Value);
             else if (element.Kind == ekVariable)
-                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, false,
-                                   element.Index == 0 ? 0 : 1, true});
+                m_stack.push_back({element.Index == 0 ? Value::kX : Value::kY, 0, steps::kInfinity, true});
             else if (const words::Word& word = words::Of(element.Index); word.arity == 2)
                 Binary(word.native);
             else
-                Unary(word, element.Index);
+                Unary(word);
+            if (element.Kind == ekOperator) Keep(i);
         }
         // The root, when finite, is the value.
         const int root = InRegister(0);
@@ -392,6 +480,11 @@ private:
         a.JumpToAddress(reinterpret_cast<std::uint64_t>(fallback));
     }
 
+    void PushConstant(double value) {
+        m_stack.push_back({Value::kConstant, m_assembler.Constant(value), std::fabs(value)});
+    }
+    double ConstantAt(std::size_t position) const { return m_assembler.ConstantAt(m_stack[position].where); }
+
     static int RegisterAt(std::size_t position) { return 2 + static_cast<int>(position); }
 
     // Where an instruction reads the value at a position, wherever it is.
@@ -400,8 +493,10 @@ private:
         switch (value.kind) {
             case Value::kX: return m_leavesInFrame ? Frame(kXSlot) : Register(0);
             case Value::kY: return m_leavesInFrame ? Frame(kYSlot) : Register(1);
-            case Value::kConstant: return Pool(value.constant);
+            case Value::kConstant: return Pool(value.where);
             case Value::kSpilled: return Frame(SpillSlot(position));
+            case Value::kKeptInRegister: return Register(value.where);
+            case Value::kKeptInFrame: return Frame(value.where);
             default: return Register(RegisterAt(position));
         }
     }
@@ -420,8 +515,7 @@ private:
     }
 
     // Leaves the fast path unless the value is finite. |v| compared with infinity is equal for an
-    // infinity and unordered for a NaN, and either sets ZF; ucomisd raises nothing for a quiet NaN,
-    // so the check itself cannot trap.
+    // infinity and unordered for a NaN, and either sets ZF; ucomisd raises nothing for a quiet NaN.
     void CheckFinite(Operand value) {
         Assembler& a = m_assembler;
         a.Copy(kScratch, value);
@@ -429,9 +523,10 @@ private:
         a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kInfinity)));
         a.JumpToFallbackIf(Assembler::kEqual);
     }
-    // Falls back unless the value at a position compares with zero as the evaluator's domain check
-    // wants it to (above, or above or equal).
-    void CheckAboveZero(std::size_t position, Assembler::Condition leaveIf) {
+    // Falls back unless the value at a position is above zero, as ln's and lg's domain check wants
+    // it; a constant is known to be.
+    void CheckAboveZero(std::size_t position) {
+        if (m_stack[position].kind == Value::kConstant && ConstantAt(position) > 0.0) return;
         Assembler& a = m_assembler;
         int reg = kScratch;
         if (const Operand value = Source(position); value.kind == Operand::kRegister)
@@ -439,66 +534,42 @@ private:
         else
             a.Copy(kScratch, value);
         a.Sse(Assembler::kPacked, Assembler::kCompare, reg, Pool(a.Constant(0.0)));
-        a.JumpToFallbackIf(leaveIf);
+        a.JumpToFallbackIf(Assembler::kBelowOrEqual);  // c <= 0 or NaN fails
     }
 
-    // A value the routine computed that may have become infinite by an overflow; the root is
-    // checked anyway.
+    // A value the routine computed that may have become infinite where the evaluator stopped (an
+    // overflow, a division by zero, a range error).
     bool Pending(std::size_t position) const {
         const Value& v = m_stack[position];
         return !v.raw && v.bound == steps::kInfinity;
     }
-    bool KnownFinite(std::size_t position) const { return m_stack[position].bound <= kAnyFinite; }
-    bool NonZeroConstant(std::size_t position) const {
-        const Value& v = m_stack[position];
-        return v.kind == Value::kConstant && v.bound > 0.0;
-    }
-    // Falls back unless a pending value is finite, where the operation about to use it could
-    // turn its infinity into a NaN (raising invalid, which the evaluator would not have) or into
-    // a finite value (hiding the overflow the evaluator would report).
-    void Settle(std::size_t position, bool safe) {
-        if (!Pending(position) || safe) return;
+    // Falls back unless a pending value is finite, where the operation about to use it could turn
+    // its infinity into a finite value and so hide where the evaluator stopped. Every other
+    // operation keeps an infinity infinite or makes it NaN, and a NaN stays NaN up to the root.
+    void Settle(std::size_t position) {
+        if (!Pending(position)) return;
         CheckFinite(Source(position));
         m_stack[position].bound = kAnyFinite;
     }
 
     void Binary(Native word) {
         const std::size_t right = m_stack.size() - 1, left = right - 1;
-        static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
-                                                    Assembler::kDiv};
-        const Value l = m_stack[left], r = m_stack[right];
-        // inf - inf, inf * 0 and inf / inf are NaN; a finite value divided by an infinity is zero.
-        switch (word) {
-            case Native::kAdd: {
-                const bool bothNonNegative = l.nonNegative && r.nonNegative;
-                Settle(left, bothNonNegative || KnownFinite(right));
-                Settle(right, bothNonNegative || KnownFinite(left));
-                break;
+        if (m_stack[left].kind == Value::kConstant && m_stack[right].kind == Value::kConstant &&
+            m_foldExact) {
+            if (const std::optional<double> exact = Exact(word, ConstantAt(left), ConstantAt(right))) {
+                m_stack.resize(left);
+                PushConstant(*exact);
+                return;
             }
-            case Native::kSubtract:
-                Settle(left, KnownFinite(right));
-                Settle(right, KnownFinite(left));
-                break;
-            case Native::kMultiply:
-                Settle(left, NonZeroConstant(right));
-                Settle(right, NonZeroConstant(left));
-                break;
-            default: Settle(left, NonZeroConstant(right)); Settle(right, false);
         }
+        // A finite value divided by an infinity is zero.
+        if (word == Native::kDivide) Settle(right);
         const double lb = m_stack[left].bound, rb = m_stack[right].bound;
         Value result{Value::kInRegister};
-        switch (word) {
-            case Native::kAdd:
-            case Native::kSubtract:
-                result.bound = Bounded(lb + rb);
-                result.nonNegative = word == Native::kAdd && l.nonNegative && r.nonNegative;
-                break;
-            case Native::kMultiply:
-                result.bound = Bounded(lb * rb);
-                result.nonNegative = (l.nonNegative && r.nonNegative) || (l.leaf >= 0 && l.leaf == r.leaf);
-                break;
-            default: result.nonNegative = l.nonNegative && r.nonNegative;
-        }
+        if (word == Native::kAdd || word == Native::kSubtract) result.bound = Bounded(lb + rb);
+        if (word == Native::kMultiply) result.bound = Bounded(lb * rb);
+        static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
+                                                    Assembler::kDiv};
         const int reg = InRegister(left);
         m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word) - static_cast<int>(Native::kAdd)],
                         reg, Source(right));
@@ -506,35 +577,68 @@ private:
         m_stack[left] = result;
     }
 
+    // a op b where it is exact, and so the same in every rounding mode and with subnormals read
+    // or flushed as zero: normal operands and a normal result, with no rounding error.
+    static std::optional<double> Exact(Native word, double a, double b) {
+        if (!std::isnormal(a) || !std::isnormal(b)) return std::nullopt;
+        double result = 0.0, error = 1.0;
+        switch (word) {
+            case Native::kAdd:
+            case Native::kSubtract: {
+                const double addend = word == Native::kAdd ? b : -b;
+                result = a + addend;
+                const double part = result - a;
+                error = (a - (result - part)) + (addend - part);
+                break;
+            }
+            case Native::kMultiply:
+                result = a * b;
+                error = std::fma(a, b, -result);
+                break;
+            default: result = a / b; error = std::fma(result, b, -a);
+        }
+        if (!std::isnormal(result) || error != 0.0) return std::nullopt;
+        return result;
+    }
+
     // Negation, abs, sqrt, ln, lg, sinh and cosh keep an infinity infinite (or fall back on it)
     // and sin, cos and tan fall back on it: their argument may be pending.
-    void Unary(const words::Word& word, std::int32_t index) {
+    void Unary(const words::Word& word) {
         Assembler& a = m_assembler;
         const std::size_t top = m_stack.size() - 1;
         const int reg = RegisterAt(top);
         const Value argument = m_stack[top];
-        Value result{Value::kInRegister, 0, argument.bound, false, -1, argument.raw};
+        const bool constant = argument.kind == Value::kConstant;
+        Value result{Value::kInRegister, 0, argument.bound, argument.raw};
         switch (word.native) {
             case Native::kNegate:
-                a.Sse(Assembler::kPacked, Assembler::kXor, InRegister(top), Pool(kSignMask));
+            case Native::kAbs: {
+                // Exact on any constant: only the sign changes.
+                if (constant) {
+                    const double c = ConstantAt(top);
+                    m_stack.pop_back();
+                    PushConstant(word.native == Native::kNegate ? -c : std::fabs(c));
+                    return;
+                }
+                const bool negate = word.native == Native::kNegate;
+                a.Sse(Assembler::kPacked, negate ? Assembler::kXor : Assembler::kAnd, InRegister(top),
+                      Pool(negate ? kSignMask : kAbsMask));
                 break;
-            case Native::kAbs:
-                a.Sse(Assembler::kPacked, Assembler::kAnd, InRegister(top), Pool(kAbsMask));
-                result.nonNegative = true;
-                break;
+            }
             case Native::kSqrt:
-                CheckAboveZero(top, Assembler::kBelow);  // c < 0 fails
+                // A negative argument gives NaN, which stays NaN up to the root.
                 a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top));
                 result.bound = Bounded(std::sqrt(argument.bound));
-                result.nonNegative = true;
                 break;
             default: {
                 const words::Word& called = word;
-                Settle(top, !called.turnsInfinityFinite);
+                if (called.turnsInfinityFinite) Settle(top);
                 result.raw = argument.raw && !called.mayOverflow;
-                result.bound = ResultBound(index, m_stack[top].bound);
-                result.nonNegative = called.nonNegative;
-                if (called.positiveArgument) CheckAboveZero(top, Assembler::kBelowOrEqual);  // c <= 0 fails
+                result.bound =
+                    called.resultBound ? Bounded(called.resultBound(m_stack[top].bound)) : steps::kInfinity;
+                // The library computes ln and lg of a subnormal even where the evaluator's
+                // comparison reads it as zero.
+                if (called.positiveArgument) CheckAboveZero(top);
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
                     a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
@@ -544,7 +648,7 @@ private:
                 // From here on xmm0 holds the argument and then the call's result, and the call
                 // may change every xmm register: x and y are read from the frame.
                 m_leavesInFrame = true;
-                if (called.periodic) {
+                if (called.periodic && !(constant && std::fabs(ConstantAt(top)) < steps::kTwoPow53)) {
                     a.Copy(kScratch, Register(0));
                     a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
                     a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch,
@@ -564,12 +668,21 @@ private:
     }
 
     Assembler m_assembler;
+    bool m_foldExact;
     std::vector<Value> m_stack;
     bool m_hasCalls = false;
+    std::size_t m_deepest = 0;
     // x and y have left xmm0 and xmm1 (from the first call on); until then they are read there,
     // though a routine with calls has also stored them in its frame.
     bool m_leavesInFrame = false;
     bool m_reads[2] = {};  // x, y
+    // The repeated operations (empty beyond kMostShared elements): for each element its
+    // operation's key and where its subtree starts; for each start the longest subtree from it
+    // and the next shorter; each key's uses and, once computed, where it is kept.
+    std::vector<std::int32_t> m_key, m_start, m_longestFrom, m_nextFromSameStart;
+    std::vector<int> m_uses;
+    std::vector<std::optional<Value>> m_kept;
+    std::int32_t m_keptCount = 0;
 };
 
 // VEXTORIN_NO_NATIVE_CODE set in the environment keeps every program with the step-by-step
@@ -577,23 +690,32 @@ private:
 std::atomic<bool> g_enabled{std::getenv("VEXTORIN_NO_NATIVE_CODE") == nullptr};
 bool Enabled() { return g_enabled.load(std::memory_order_relaxed); }
 
-// Whether every floating-point trap is masked, in MXCSR (whose six mask bits include the denormal
-// trap) and in the x87 control word: the routines compute where the evaluator might have stopped
-// first, which only a trap could tell apart.
-bool TrapsMasked() {
-    constexpr unsigned kSseMasks = 0x1F80, kX87Masks = 0x3F;
+// What a compile needs of this thread's floating-point environment, read once.
+struct Environment {
+    // Every trap masked, in MXCSR (whose six mask bits include the denormal trap) and in the x87
+    // control word: the routines compute where the evaluator may have stopped first, and check
+    // a value only where it is used, which only a trap could tell apart.
+    bool trapsMasked;
+    bool roundsToNearest;
+};
+Environment ReadEnvironment() {
+    constexpr unsigned kSseMasks = 0x1F80, kSseRounding = 0x6000, kX87Masks = 0x3F;
     std::uint16_t x87 = 0;
     asm volatile("fnstcw %0" : "=m"(x87));
-    return (_mm_getcsr() & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
+    const unsigned sse = _mm_getcsr();
+    return {(sse & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks, (sse & kSseRounding) == 0};
 }
 
 }  // namespace
 
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
-    if (!Enabled() || !TrapsMasked()) return {};
+    if (!Enabled()) return {};
+    const Environment environment = ReadEnvironment();
+    if (!environment.trapsMasked) return {};
     const std::optional<arena::Bounds> bounds = arena::Open();
     if (!bounds) return {};  // a system that allows no such code, for now or for good
-    std::optional<Assembler> assembler = Generator::Generate(postfix, fallback, *bounds);
+    std::optional<Assembler> assembler =
+        Generator::Generate(postfix, fallback, *bounds, environment.roundsToNearest);
     if (!assembler) return {};
     std::optional<arena::Room> room = arena::Reserve(assembler->CodeBytes(), assembler->PoolBytes());
     if (!room) return {};  // the code memory is full: the evaluator runs this one
@@ -604,7 +726,7 @@ Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
 
 Assembled Assemble(const std::vector<JElem>& postfix, JExpress::Entry fallback, std::uint64_t base,
                    std::uint64_t poolBase) {
-    std::optional<Assembler> assembler = Generator::Generate(postfix, fallback, {base, base});
+    std::optional<Assembler> assembler = Generator::Generate(postfix, fallback, {base, base}, true);
     if (!assembler) return {};
     return assembler->Link(base, poolBase);
 }

@@ -29,6 +29,8 @@ private:
     /// Stores x, y and the program's frame constants, however many.
     static void FillFrame(EvaluationFrame& frame, const JExpress& express, double x, double y);
     static bool Stepwise(const JExpress& express, double& value, EvaluationFrame& frame);
+    /// Runs a short program step by step with a frame of its own.
+    [[gnu::noinline]] static bool Stepwise(const JExpress& express, double& value, double x, double y);
     template <std::size_t K, bool kLong>
     static bool Inline(const JExpress& express, double& value, double x, double y);
     static bool Deep(const JExpress& express, double& value, double x, double y);
@@ -42,18 +44,17 @@ inline void ProgramRun::FillFrame(EvaluationFrame& frame, const JExpress& expres
     steps::CopyConstants(frame.values + 2, express.m_frameConstants.data(), express.m_frameConstants.size());
 }
 
-// A program that is one tree step: its value straight from x and y, without a step call. Where
-// the fast path does not hold, the program runs step by step under the full rules.
+// A program that is one tree step: its value straight from x, y and the program's constants,
+// without a step call or a frame. Where the fast path does not hold, the program runs step by
+// step under the full rules.
 template <class T, unsigned kCalls>
 bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
-    EvaluationFrame frame;
-    FillFrame(frame, express, x, y);
     bool fit = true;
-    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Fast>(
-        {&frame, express.m_program.data(), x, y}, fit);
+    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Whole>(
+        {express.m_frameConstants.data(), express.m_program.data(), x, y}, fit);
     if (fit & steps::Finite(result)) [[likely]] {
         value = result;
         return true;
     }
-    return Stepwise(express, value, frame);
+    return Stepwise(express, value, x, y);
 }

@@ -55,16 +55,19 @@ inline constexpr auto kLeafFunctions = [] {
 inline constexpr std::uint8_t kSlotMask = 0x3F;
 inline constexpr int kOperationShift = 6;
 
-// What a tree step reads: its frame and its own slots, and x and y as they came in registers.
+// What a tree step reads: its own slots, x and y as they came in registers, and the values its
+// slots index: the frame's (x, y, then the constants), or for a whole-tree program the program's
+// constants alone (slot 2 first).
 struct TreeInput {
-    const EvaluationFrame* frame;
+    const double* values;
     const Instruction* ip;
     double x, y;
 };
 
-// How a tree reads its leaves: from the frame, and for the leaves in kCalls (a bit per leaf) through
-// the function whose code the step gives.
-template <unsigned kCalls, const auto& kFunctions>
+// How a tree reads its leaves: from the frame (kInFrame), or x and y from their registers and the
+// constants from the program; and for the leaves in kCalls (a bit per leaf) through the function
+// whose code the step gives.
+template <unsigned kCalls, const auto& kFunctions, bool kInFrame = true>
 struct TreeLeafValues {
     template <int I>
     static double Value(const TreeInput& in) {
@@ -72,7 +75,8 @@ struct TreeLeafValues {
         // A function applies to x or y only: taken from its register, not from the frame just
         // written, so the call need not wait for the store.
         if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
-        return in.frame->values[slot];
+        if constexpr (kInFrame) return in.values[slot];
+        return slot >= 2 ? in.values[slot - 2] : slot == 0 ? in.x : in.y;
     }
 };
 
@@ -156,6 +160,7 @@ struct TreeLeaves {
     static_assert(kCalls == 0 || kCalls == 1 || kCalls == 3);
     using Fast = TreeLeafValues<kCalls, kQuietLeafFunctions>;
     using Full = TreeLeafValues<kCalls, kLeafFunctions>;
+    using Whole = TreeLeafValues<kCalls, kQuietLeafFunctions, false>;
 };
 using PlainLeaves = TreeLeaves<0>::Fast;
 
@@ -169,7 +174,7 @@ using PlainLeaves = TreeLeaves<0>::Fast;
 template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame, ip, x, y}, result))
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame->values, ip, x, y}, result))
         return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
@@ -179,7 +184,8 @@ template <class T, unsigned kCalls>
 template <class T, unsigned kCalls>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double result = Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>({frame, ip, x, y}, fit);
+    const double result =
+        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>({frame->values, ip, x, y}, fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
@@ -190,7 +196,7 @@ StepResult TreePush(VEXTORIN_STEP_ARGS) {
 template <class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
-    if (!Tree<T>::template Full<PlainLeaves>({frame, ip, x, y}, a)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<PlainLeaves>({frame->values, ip, x, y}, a)) return Stop(kFailed, top);
     if (!FullRules(OperationAt(ip, kOuterOperation), top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
@@ -199,7 +205,7 @@ template <class T>
 template <class T>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::template Fast<PlainLeaves>({frame, ip, x, y}, fit);
+    const double a = Tree<T>::template Fast<PlainLeaves>({frame->values, ip, x, y}, fit);
     const Arithmetic o = OperationAt(ip, kOuterOperation);
     fit &= o != Arithmetic::kDivide || Finite(a);
     const double result = Apply(o, top, a);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "engine/Checked.h"
@@ -52,6 +53,20 @@ enum class Kind : std::uint8_t {
 // How the machine code computes a word; kNone for a word it leaves to the evaluator.
 enum class Native : std::uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide, kNegate, kAbs, kSqrt, kCall };
 
+// Bounds on |f(c)| for |c| <= argument (a NaN aside), by which the machine code knows a value
+// finite without a check.
+inline double UpToOne(double) { return 1.0; }
+inline double UpToFour(double) { return 4.0; }        // arctan, arccot
+inline double TangentBound(double) { return 1e300; }  // below 2^53: about 1E16
+inline double LnBound(double argument) {
+    return argument <= std::numeric_limits<double>::max() ? 746.0 : steps::kInfinity;
+}
+inline double LgBound(double argument) {
+    return argument <= std::numeric_limits<double>::max() ? 324.0 : steps::kInfinity;
+}
+inline double ExpBound(double argument) { return argument < 690.0 ? std::exp(argument) : steps::kInfinity; }
+inline double CosHBound(double argument) { return argument < 690.0 ? std::cosh(argument) : steps::kInfinity; }
+
 // Whether a fused tree step may apply a word to x or y, and what its fast path then calls: the
 // word's `value` itself, or (for a word that reports range errors) the maths library's `library`,
 // which reports nothing. The fast path holds only where every value is finite, and so only where
@@ -85,6 +100,8 @@ struct Word {
     bool turnsInfinityFinite = false;
     // A finite argument may give an infinity (exp, sinh, cosh).
     bool mayOverflow = false;
+    // For kCall: a bound on the value's magnitude given one on the argument's (none: nothing).
+    double (*resultBound)(double argument) = nullptr;
     // The value is never below zero.
     bool nonNegative = false;
 };
@@ -123,36 +140,41 @@ inline constexpr Word kWords[JOperatorSet::kCount] = {
      .native = Native::kNegate},
     {.index = opExponent, .spelling = "E", .priority = 2, .arity = 2, .kind = Kind::kBinary, .binary = Exponent},
     {.index = opSin, .spelling = "sin", .priority = 3, .value = Sine, .leaf = Leaf::kValue,
-     .native = Native::kCall, .library = ::sin, .periodic = true},
+     .native = Native::kCall, .library = ::sin, .periodic = true,
+     .resultBound = UpToOne},
     {.index = opCos, .spelling = "cos", .priority = 3, .value = Cosine, .leaf = Leaf::kValue,
-     .native = Native::kCall, .library = ::cos, .periodic = true},
+     .native = Native::kCall, .library = ::cos, .periodic = true,
+     .resultBound = UpToOne},
     {.index = opTan, .spelling = "tan", .priority = 3, .value = Tangent, .leaf = Leaf::kValue,
-     .native = Native::kCall, .library = ::tan, .periodic = true},
+     .native = Native::kCall, .library = ::tan, .periodic = true,
+     .resultBound = TangentBound},
     {.index = opCot, .spelling = "cot", .priority = 3, .kind = Kind::kChecked, .checked = CotValue},
     {.index = opArcSin, .spelling = "arcsin", .priority = 3, .kind = Kind::kChecked, .checked = ArcSinValue},
     {.index = opArcCos, .spelling = "arccos", .priority = 3, .kind = Kind::kChecked, .checked = ArcCosValue},
-    {.index = opArcTan, .spelling = "arctan", .priority = 3, .value = ArcTanValue,
-     .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true},
-    {.index = opArcCot, .spelling = "arccot", .priority = 3, .value = ArcCotValue,
-     .native = Native::kCall, .library = ::atan, .fromHalfPi = true, .turnsInfinityFinite = true},
+    {.index = opArcTan, .spelling = "arctan", .priority = 3, .value = ArcTanValue, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::atan, .turnsInfinityFinite = true, .resultBound = UpToFour},
+    {.index = opArcCot, .spelling = "arccot", .priority = 3, .value = ArcCotValue, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::atan, .fromHalfPi = true, .turnsInfinityFinite = true,
+     .resultBound = UpToFour},
     {.index = opSec, .spelling = "sec", .priority = 3, .kind = Kind::kChecked, .checked = SecValue},
     {.index = opCsc, .spelling = "csc", .priority = 3, .kind = Kind::kChecked, .checked = CscValue},
     {.index = opExp, .spelling = "exp", .priority = 3, .value = ExpValue, .leaf = Leaf::kLibrary,
      .native = Native::kCall, .library = ::exp, .turnsInfinityFinite = true, .mayOverflow = true,
-     .nonNegative = true},
+     .resultBound = ExpBound, .nonNegative = true},
     {.index = opAbs, .spelling = "abs", .priority = 3, .value = AbsValue, .leaf = Leaf::kValue,
      .native = Native::kAbs, .nonNegative = true},
-    {.index = opSinH, .spelling = "SinH", .priority = 3, .value = SinHValue,
-     .native = Native::kCall, .library = ::sinh, .mayOverflow = true},
-    {.index = opCosH, .spelling = "CosH", .priority = 3, .value = CosHValue,
-     .native = Native::kCall, .library = ::cosh, .mayOverflow = true, .nonNegative = true},
-    {.index = opTanH, .spelling = "TanH", .priority = 3, .value = TanHValue,
-     .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true},
+    {.index = opSinH, .spelling = "SinH", .priority = 3, .value = SinHValue, .leaf = Leaf::kLibrary,
+     .native = Native::kCall, .library = ::sinh, .mayOverflow = true, .resultBound = CosHBound},
+    {.index = opCosH, .spelling = "CosH", .priority = 3, .value = CosHValue, .leaf = Leaf::kLibrary,
+     .native = Native::kCall, .library = ::cosh, .mayOverflow = true, .resultBound = CosHBound,
+     .nonNegative = true},
+    {.index = opTanH, .spelling = "TanH", .priority = 3, .value = TanHValue, .leaf = Leaf::kValue,
+     .native = Native::kCall, .library = ::tanh, .turnsInfinityFinite = true, .resultBound = UpToOne},
     {.index = opFactorial, .spelling = "!", .priority = 3, .kind = Kind::kChecked, .checked = Factorial},
     {.index = opLn, .spelling = "ln", .priority = 3, .kind = Kind::kChecked, .checked = Ln,
-     .native = Native::kCall, .library = ::log, .positiveArgument = true},
+     .native = Native::kCall, .library = ::log, .positiveArgument = true, .resultBound = LnBound},
     {.index = opLg, .spelling = "lg", .priority = 3, .kind = Kind::kChecked, .checked = Lg,
-     .native = Native::kCall, .library = ::log10, .positiveArgument = true},
+     .native = Native::kCall, .library = ::log10, .positiveArgument = true, .resultBound = LgBound},
     {.index = opSqrt, .spelling = "sqrt", .priority = 3, .kind = Kind::kChecked, .checked = Sqrt,
      .native = Native::kSqrt, .nonNegative = true},
     {.index = opMod, .spelling = "mod", .priority = 22, .arity = 2, .kind = Kind::kBinary, .binary = Mod},

@@ -48,8 +48,13 @@ QIcon ImageListIcon(int index) {
 }
 
 QImage LoadAboutPicture() {
-    QImageReader reader(QStringLiteral(":/pictures/about.jpg"), "jpeg");
-    return reader.read();
+    // At twice the density on a screen of more than one device pixel per pixel, as the icons.
+    const bool dense = qApp->devicePixelRatio() > 1.0;
+    QImageReader reader(
+        dense ? QStringLiteral(":/pictures/about@2x.jpg") : QStringLiteral(":/pictures/about.jpg"), "jpeg");
+    QImage picture = reader.read();
+    if (dense) picture.setDevicePixelRatio(2.0);
+    return picture;
 }
 
 void RegisterScreenCursors() {

@@ -18,9 +18,11 @@ QIcon PictureIcon(const QString& fileName);
 /// out, restore, inverse function.
 QIcon ImageListIcon(int index);
 
-/// The about picture, decoded from its JPEG resource; a null image if it cannot be decoded.
+/// The about picture, decoded from its JPEG resource; a null image if it cannot be decoded. On a
+/// screen of more than one device pixel per pixel, the picture drawn at twice the density, with
+/// that device pixel ratio.
 QImage LoadAboutPicture();
-/// Its size: the about window's client area, known without decoding it.
+/// Its size in pixels: the about window's client area, known without decoding it.
 inline constexpr QSize kAboutPictureSize{471, 390};
 
 /// Loads the cursor resources "HAND1" and "HAND2" and registers them as screen cursors 1 and 2.

@@ -1,9 +1,13 @@
-// What the window system lets the program do, and fixed-size windows asked to maximize on Wayland.
+// What the window system lets the program do, fixed-size windows asked to maximize on Wayland, and
+// Qt's activation requests there.
 #include "ui/WindowSystem.h"
+
+#include <chrono>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,71 +19,114 @@ bool IsWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 constexpr Qt::WindowStates kTakesTheScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// The fixed size a window had before the compositor was asked to maximize it, kept on the window
-// until it is restored.
-constexpr char kFixedSizeProperty[] = "vextorinFixedSize";
+// Set on a window from a maximize request until the compositor has refused or undone it: the
+// window draws nothing meanwhile.
+constexpr char kHeldProperty[] = "vextorinHeldMaximized";
+// Set on a window while the compositor's configured state in force is maximized or full-screen.
+constexpr char kAppliedProperty[] = "vextorinAppliedMaximized";
+// How long a refusal takes at most: a compositor answers a request within a few frames.
+constexpr std::chrono::milliseconds kRefusalWait{500};
 
-// xdg-shell obliges a maximized window to take exactly the size the compositor configures, and
-// Qt's title bar asks for that state on any window. Qt sends the request before it tells the
-// window, so the window cannot refuse it; a window whose fixed size stayed in force would commit
-// its old size in the maximized state, a protocol error that ends the program. So: as soon as
-// the window hears of the request its size limits are lifted, the maximized configure is taken
-// as it comes, restoring is asked for at once, and once restored the fixed size is back.
+bool IsFixedSize(const QWindow* window) { return window->minimumSize() == window->maximumSize(); }
+
+// Qt's title bar asks the compositor for the maximized state on any window, before the window
+// hears of it, and Qt keeps the state as asked. The window's size limits stay in force. A
+// compositor that refuses sends nothing, and the window only takes back its record of the state.
+// One that maximizes it all the same (GNOME's, weston) configures the maximized size, which
+// xdg-shell obliges the window's next frame to have; Qt has acknowledged it by the time the
+// window hears of the state, and keeps the window at its fixed size. So the window draws no frame
+// from the request until the compositor has refused or restored it: its exposures and update
+// requests are held back, restoring is asked for as soon as the maximized state is in force, and
+// the restored configure is acknowledged before anything is drawn again.
 class FixedSizeWindowGuard : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        ReportErrors([&] { Filter(watched, event); });
-        return false;
+        bool held = false;
+        ReportErrors([&] { held = Filter(watched, event); });
+        return held;
     }
 
 private:
-    void Filter(QObject* watched, QEvent* event) {
-        // Every event of the program passes here: the two types first, then the window.
-        if (event->type() != QEvent::PlatformSurface && event->type() != QEvent::WindowStateChange) return;
+    bool Filter(QObject* watched, QEvent* event) {
+        // Every event of the program passes here: the types first, then the window.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::PlatformSurface && type != QEvent::WindowStateChange && type != QEvent::Expose &&
+            type != QEvent::UpdateRequest)
+            return false;
         auto* window = qobject_cast<QWindow*>(watched);
-        if (window == nullptr) return;
-        if (event->type() == QEvent::PlatformSurface &&
-            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                QPlatformSurfaceEvent::SurfaceCreated) {
-            connect(window, &QWindow::windowStateChanged, this,
-                    [this, window](Qt::WindowState) { ReportErrors([&] { StateRequested(window); }); });
-        } else if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
-            StateApplied(window);
+        if (window == nullptr) {
+            // A widget's own update request paints its window as well.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return type == QEvent::UpdateRequest && widget != nullptr && widget->isWindow() &&
+                   widget->windowHandle() != nullptr && IsHeld(widget->windowHandle());
+        }
+        switch (type) {
+            case QEvent::PlatformSurface:
+                if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                    QPlatformSurfaceEvent::SurfaceCreated) {
+                    connect(window, &QWindow::windowStateChanged, this,
+                            [window](Qt::WindowState) { ReportErrors([&] { StateRecorded(window); }); });
+                }
+                return false;
+            case QEvent::WindowStateChange:
+                if (event->spontaneous()) StateApplied(window);
+                return false;
+            default: return IsHeld(window);
         }
     }
 
-    // The window's state as the program or the title bar set it, before the compositor answers.
-    static void StateRequested(QWindow* window) {
-        if (!(window->windowStates() & kTakesTheScreen)) return;
-        if (window->property(kFixedSizeProperty).isValid()) return;
-        if (window->minimumSize() != window->maximumSize()) return;
-        window->setProperty(kFixedSizeProperty, window->minimumSize());
-        window->setMinimumSize(QSize(0, 0));
-        window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    static bool IsHeld(const QWindow* window) { return window->property(kHeldProperty).toBool(); }
+
+    static void Release(QWindow* window) {
+        window->setProperty(kHeldProperty, QVariant());
+        window->requestUpdate();
     }
 
-    // The state the compositor configured, now in force.
+    // The window's state as the title bar, the program or the compositor recorded it. A request
+    // to maximize holds the window's drawing from the moment it is sent: the compositor's answer
+    // may come with the next configure, which Qt acknowledges before the window hears of it. A
+    // compositor that refuses sends nothing, and the window draws again after a moment.
+    static void StateRecorded(QWindow* window) {
+        if ((window->windowStates() & kTakesTheScreen) && IsFixedSize(window) && !IsHeld(window)) {
+            window->setProperty(kHeldProperty, true);
+            QTimer::singleShot(kRefusalWait, window, [window] {
+                ReportErrors([&] {
+                    if (IsHeld(window) && !window->property(kAppliedProperty).toBool()) Release(window);
+                });
+            });
+        }
+        SettleLater(window);
+    }
+
+    // The compositor's state, now in force.
     static void StateApplied(QWindow* window) {
-        const QVariant fixed = window->property(kFixedSizeProperty);
-        if (!fixed.isValid()) return;
-        if (window->windowStates() & kTakesTheScreen) {
-            // Asked once the window has taken the configured size, which Qt applies after the state.
-            QMetaObject::invokeMethod(
-                window,
-                [window] {
-                    ReportErrors([&] { window->setWindowStates(window->windowStates() & ~kTakesTheScreen); });
-                },
-                Qt::QueuedConnection);
-            return;
+        const bool takesTheScreen = (window->windowStates() & kTakesTheScreen) != 0;
+        window->setProperty(kAppliedProperty, takesTheScreen ? QVariant(true) : QVariant());
+        if (takesTheScreen) {
+            if (!IsFixedSize(window)) return;
+            window->setProperty(kHeldProperty, true);
+            SettleLater(window);
+        } else if (IsHeld(window)) {
+            Release(window);
         }
-        window->setProperty(kFixedSizeProperty, QVariant());
-        const QSize size = fixed.toSize();
-        window->setMinimumSize(size);
-        window->setMaximumSize(size);
-        window->resize(size);
+    }
+
+    // Once the current event is handled: a fixed-size window recorded as maximized, by its title
+    // bar or by the compositor, goes back to its normal state. Qt asks the compositor to restore
+    // the window only where the compositor had maximized it.
+    static void SettleLater(QWindow* window) {
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                ReportErrors([&] {
+                    if ((window->windowStates() & kTakesTheScreen) && IsFixedSize(window))
+                        window->setWindowStates(window->windowStates() & ~kTakesTheScreen);
+                });
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -90,4 +137,12 @@ bool CanMovePointer() { return !IsWayland(); }
 void InstallFixedSizeWindowGuard(QApplication* application) {
     if (!IsWayland()) return;
     application->installEventFilter(new FixedSizeWindowGuard(application));
+}
+
+void StopActivationRequestsOnFocusChanges(QApplication* application) {
+    if (!IsWayland()) return;
+    // Qt 6.4's Wayland platform connects the application's focus-object signal to an activation
+    // request for the focus window (carrying the last input's serial, which the compositor may
+    // no longer honour); the program makes no connection of its own to that signal.
+    QObject::disconnect(application, SIGNAL(focusObjectChanged(QObject*)), application, nullptr);
 }

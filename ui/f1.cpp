@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -202,10 +204,6 @@ void TForm1::paintEvent(QPaintEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutRightAligned();
-    // Maximized for a moment on Wayland (see InstallFixedSizeWindowGuard), the window takes the
-    // compositor's size until it is restored.
-    constexpr Qt::WindowStates kTakesTheScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (windowHandle() != nullptr && (windowHandle()->windowStates() & kTakesTheScreen)) return;
     // A size that the window manager imposed passes the width rule as well.
     const int outerWidth = WidthRule(OuterWidth());
     if (outerWidth != OuterWidth()) ApplyClientSize(outerWidth, OuterHeight());
@@ -241,7 +239,8 @@ void TForm1::EditTooLong() {
 }
 
 void TForm1::PageControl1Change() {
-    FocusCurrentEdit(false);
+    // Pages chosen on the tab bar with the arrow keys leave the focus there, for the next arrow.
+    if (!PageControl1->tabBar()->hasFocus()) FocusCurrentEdit(false);
     PageChangedForReaders();
 }
 

@@ -6,6 +6,7 @@ accessibility library is loaded on first use only: the screen reader's pass read
 log, never the tree, and stays one client fewer on the accessibility bus.
 """
 
+import json
 import os
 import struct
 import subprocess
@@ -151,7 +152,7 @@ def close_error_box(app, what, error):
     if check(box is not None, f"{what}: an error box"):
         texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
         check(error in texts, f"{what}: error box says {texts!r}, wanted {error!r}")
-        press(find(box, "push button", "OK"))
+        press(find(box, "push button", "确定"))
         check(wait_for(lambda: find(app, "alert") is None, 5) is not None, "error box closed")
 
 
@@ -206,3 +207,38 @@ def check_exported_bitmap(path, curve_pixels=()):
     for x, y in curve_pixels:
         p = pixel(x, y)
         check(p in ("blue", "srgb(0,0,255)"), f"curve pixel ({x}, {y}) blue: {p}")
+
+
+# --- processes of their own and the screen --------------------------------------------------
+
+# Presses a control from a process of its own: a press that opens a modal box, a menu or a dialog
+# is answered only once that closes again, and this process must go on meanwhile.
+PRESSER = """
+import json, sys
+sys.path.insert(0, sys.argv[4])
+import e2e_support as t
+acc = t.application()
+for role, name in json.loads(sys.argv[3]):
+    acc = t.wait_for(lambda: t.find(acc, role, name), 5)
+try:
+    t.press(acc)
+except Exception:
+    pass  # no answer while a modal window was open, or the program went meanwhile
+"""
+
+
+def press_later(*chain):
+    """Presses the control found by following (role, name) steps from the application."""
+    return subprocess.Popen([sys.executable, "-c", PRESSER, BINARY, OUT, json.dumps(chain),
+                             os.path.dirname(os.path.abspath(__file__))],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def run_quiet(*command):
+    return subprocess.run(list(command), capture_output=True, text=True, check=True).stdout.strip()
+
+
+def same(a, b):
+    """Whether two pictures are the same to the pixel."""
+    compared = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+    return compared.stderr.strip() == "0"

@@ -11,7 +11,6 @@ accessibility bus. Screenshots of the window land in the output folder as waylan
 Usage: e2e_wayland.py <vextorin binary> <folder for screenshots and exported files>
 """
 
-import json
 import os
 import shutil
 import subprocess
@@ -20,8 +19,8 @@ import tempfile
 import time
 
 from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
-                         find, finish, main_window, press, save_field, set_text, states, stop, text_of, wait_for,
-                         wait_for_plot, walk)
+                         find, finish, main_window, press, press_later, run_quiet, same, save_field, set_text, states,
+                         stop, text_of, wait_for, wait_for_plot, walk)
 
 # Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
 # the rightmost 8 from the window's right edge.
@@ -29,33 +28,6 @@ TITLE_HEIGHT = 30
 BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
 PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
 APP = None  # the program on the accessibility bus, once started
-
-
-# Presses a control from a process of its own: a press that opens a modal box, a menu or a dialog
-# is answered only once that closes again, and this process must go on meanwhile.
-PRESSER = """
-import json, sys
-sys.path.insert(0, sys.argv[4])
-import e2e_support as t
-acc = t.application()
-for role, name in json.loads(sys.argv[3]):
-    acc = t.wait_for(lambda: t.find(acc, role, name), 5)
-try:
-    t.press(acc)
-except Exception:
-    pass  # no answer while a modal window was open, or the program went meanwhile
-"""
-
-
-def press_later(*chain):
-    """Presses the control found by following (role, name) steps from the application."""
-    return subprocess.Popen([sys.executable, "-c", PRESSER, BINARY, OUT, json.dumps(chain),
-                             os.path.dirname(os.path.abspath(__file__))],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def run_quiet(*command):
-    return subprocess.run(list(command), capture_output=True, text=True, check=True).stdout.strip()
 
 
 class Compositor:
@@ -76,14 +48,9 @@ class Compositor:
         for attempt in range(40):
             time.sleep(0.5)
             path = self.grab(f"empty{attempt % 2}")
-            if self.empty is not None and self.same(self.empty, path):
+            if self.empty is not None and same(self.empty, path):
                 break
             self.empty = path
-
-    @staticmethod
-    def same(a, b):
-        compared = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
-        return compared.stderr.strip() == "0"
 
     def stop(self):
         self.process.terminate()
@@ -228,7 +195,7 @@ def export(window, folder):
         return
     name_field = save_field(dialog)
     set_text(name_field, path)
-    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("Save", "保存", "&Save")),
+    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("保存(S)", "保存")),
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return

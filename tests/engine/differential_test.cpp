@@ -287,6 +287,12 @@ public:
         return left + Pick(kArithmetic) + function + "(" + Nested(levels - 1) + ")";
     }
 
+    // One part three times, now and then under a function: the machine code computes it once.
+    std::string Repeated(int depth) {
+        const std::string part = "(" + Expression(depth) + ")";
+        return part + Pick(kArithmetic) + Pick(kFunctions) + part + Pick(kArithmetic) + part;
+    }
+
 private:
     static constexpr const char* kArithmetic[] = {"+", "-", "*", "/"};
     static constexpr const char* kFunctions[] = {"sin",    "cos", "tan", "exp",  "abs",  "~",      "sqrt",
@@ -346,4 +352,9 @@ TEST(Differential, CompiledEvaluatorAgreesOnDeepTexts) {
     // From 8 to 17 levels: a stack from 9 to 18 values deep.
     CompareOnGrammarTexts(20261216,
                           [](TextGrammar& grammar, int round) { return grammar.Nested(8 + round % 10); });
+}
+
+TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
+    CompareOnGrammarTexts(20261217,
+                          [](TextGrammar& grammar, int round) { return grammar.Repeated(1 + round % 4); });
 }

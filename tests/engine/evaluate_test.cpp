@@ -219,6 +219,29 @@ TEST_F(RangeReports, ReportedOnceAndEvaluationGoesOn) {
     EXPECT_EQ(names, std::vector<std::string>{"pow"});
 }
 
+TEST_F(RangeReports, FunctionsOfXInsideArithmeticReportOnce) {
+    // A function of x under arithmetic words, where a fused step first computes quietly and then
+    // again under the full rules: one report, and the error the full rules reach after it.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;
+        double x;
+        const char* report;
+    };
+    for (const Case& c : {Case{"SinH(x)*2+y", 800, "sinh"}, Case{"CosH(x)*CosH(y)", 800, "cosh"},
+                          Case{"exp(x)/(1+x*x)", 710, "exp"}}) {
+        SCOPED_TRACE(c.text);
+        names.clear();
+        const Outcome out = Evaluate(c.text, c.x);
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.value, inf);
+        EXPECT_EQ(names, std::vector<std::string>{c.report});
+    }
+    names.clear();
+    EXPECT_THROW(Evaluate("SinH(x)*y", 800, 0), FloatInvalidOperationError);  // inf × 0 after the report
+    EXPECT_EQ(names, std::vector<std::string>{"sinh"});
+}
+
 TEST_F(RangeReports, ExponentCatchesTheErrorButNotTheReport) {
     EXPECT_FALSE(Evaluate("0E400").ok);  // pow reports, then 0 × inf is invalid: a failure
     EXPECT_EQ(names, std::vector<std::string>{"pow"});

@@ -2,6 +2,7 @@
 // evaluator's outcome whatever the floating-point environment or the build.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -116,6 +118,79 @@ TEST(NativeCode, SubnormalsReadAsZeroGiveTheEvaluatorsOutcome) {
     }
 }
 
+bool SwitchedOff() { return std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr; }
+
+// How an evaluation of a compiled expression ended, to the bit: kind 0 a value, 1 a failure, 2 an
+// overflow, 3 another error.
+std::pair<int, std::uint64_t> Ending(const JExpress& express, double x, double y) {
+    double value = 0;
+    try {
+        if (!EvaluateExpression(express, value, x, y)) return {1, 0};
+    } catch (const FloatOverflowError&) {
+        return {2, 0};
+    } catch (const std::exception&) {
+        return {3, 0};
+    }
+    return {0, std::bit_cast<std::uint64_t>(value)};
+}
+
+// The machine code gives the evaluator's outcome to the bit in every rounding mode and with
+// subnormals read as zero or flushed, with repeated operations computed once and exact operations
+// on constants computed when compiling (here in the default environment, as a program usually
+// is), and on the arguments where the evaluator stops.
+TEST(NativeCode, SameOutcomeAsTheEvaluatorInEveryEnvironment) {
+    const char* const texts[] = {
+        "x*x+y*y",
+        "sin(x)*cos(y)+x*x",
+        "exp(x)/(1+x*x)",
+        "sqrt(abs(x))+y*y*y-2*x*y+1",
+        "(x+1)*(x-1)*(x+2)*(x-2)/(1+y*y)",
+        "sin(x*y)+cos(x/(1+y*y))-tan(x*0.5)",
+        "arctan(x)*arccot(y)+sin(\xCF\x80*x)",
+        "SinH(x)-CosH(y)*TanH(x*y)",
+        "exp(~x*x)+ln(1+y*y)-lg(3+x)",
+        "sqrt(abs(x*y))+abs(x)*~y-sqrt(x*x+y*y)",
+        "(x*x+y*y-1)*(x*x+y*y-1)*(x*x+y*y-1)-x*x*y*y*y",
+        "((((2*x-3)*x+5)*x-7)*x+11)*x-13+y*(y*(y-1)+1)",
+        "\xCF\x80*x*x-2*\xCF\x80*y+Vm*x*y+g",
+        // constants whose operations round (not computed when compiling) or are exact
+        "0.1*3*x+1/3*y-0.1-0.2",
+        "x*(1-1)+y*(2-3)",
+        "2*\xCF\x80*x/(0.5*4)",
+        "~(0.1+0.2)*x+abs(~3)*y",
+        // repeated parts where the evaluator stops
+        "1/(x-x)+1/(x-x)",
+        "sqrt(x-2)*sqrt(x-2)",
+        "ln(y)/ln(y)",
+        "exp(x*y)-exp(x*y)",
+        "TanH(x*y)+TanH(x*y)",
+    };
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    const double xs[] = {0.5, -1.5, 2, 3, 0, 1e-310, 1e300, 710, inf, nan};
+    const double ys[] = {0.7, 0, -2, 1e-310, 1e300};
+    constexpr unsigned kDaz = 0x40, kFtz = 0x8000, kRounding = 0x6000;
+    const unsigned saved = _mm_getcsr();
+    const unsigned environments[] = {0,    0x2000, 0x4000,      0x6000,
+                                     kDaz, kFtz,   kDaz | kFtz, kDaz | kFtz | 0x6000};
+    for (const char* text : texts) {
+        JExpress machine, evaluator;
+        CompileExpression(machine, text);
+        native::SetEnabled(false);
+        CompileExpression(evaluator, text);
+        native::SetEnabled(!SwitchedOff());
+        for (const unsigned environment : environments)
+            for (const double x : xs)
+                for (const double y : ys) {
+                    _mm_setcsr((saved & ~(kDaz | kFtz | kRounding)) | environment);
+                    const auto expected = Ending(evaluator, x, y), actual = Ending(machine, x, y);
+                    _mm_setcsr(saved);
+                    EXPECT_EQ(actual, expected)
+                        << text << " at " << x << ", " << y << " in MXCSR mode " << std::hex << environment;
+                }
+    }
+}
+
 // MXCSR's trap masks: invalid, denormal operand, division by zero, overflow, underflow, inexact.
 constexpr unsigned kInvalid = 0x80, kDenormal = 0x100, kDivideByZero = 0x200, kOverflow = 0x400,
                    kUnderflow = 0x800, kInexact = 0x1000;
@@ -166,6 +241,8 @@ TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
     };
     for (const auto& [traps, c, report] : cases) {
         const auto run = [&] {
+            // A sanitizer's handler would turn the trap into an exit of its own.
+            std::signal(SIGFPE, SIG_DFL);
             SetRangeErrorReporter([](std::string_view function) {
                 std::fprintf(stderr, "range error: %.*s\n", static_cast<int>(function.size()),
                              function.data());
@@ -186,8 +263,6 @@ TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
                 << c.text << " with traps " << std::hex << traps;
     }
 }
-
-bool SwitchedOff() { return std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr; }
 
 // The mappings of the routines' memory: address range and permissions.
 struct CodeMapping {

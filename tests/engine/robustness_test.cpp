@@ -122,8 +122,9 @@ std::string NestedSum(int levels) {
 
 TEST(Robustness, EvaluationAllocatesNothing) {
     // A common formula, and one whose stack outgrows the evaluator's inline buffer.
-    for (const std::string& text : {std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3"),
-                                    NestedSum(2000)}) {
+    for (const std::string& text :
+         {std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3"),
+          NestedSum(2000)}) {
         SCOPED_TRACE(text.substr(0, 40));
         JExpress express;
         CompileExpression(express, text);

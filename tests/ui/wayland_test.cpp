@@ -2,18 +2,34 @@
 // there offers a maximize button even on fixed-size windows.
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "support.h"
 #include "ui/Controls.h"
 #include "ui/FormAbout.h"
 #include "ui/FormVerInfo.h"
+#include "ui/Pictures.h"
 
 namespace {
 
 enum class Subject { Main, About, Version, ErrorBox, Question };
+
+// Every size a widget is given, as its resize events tell them.
+class SizeRecorder : public QObject {
+public:
+    explicit SizeRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) sizes.append(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -62,6 +78,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(window));
         }
         const QSize size = window->size();
+        const SizeRecorder recorder(window);
 
         QWindow* native = window->windowHandle();
         // Twice: the second request finds the window as the first one left it.
@@ -81,6 +98,22 @@ private slots:
             QCOMPARE(native->maximumSize(), size);
             QVERIFY(window->isVisible());
         }
+        // Not even for a moment at another size.
+        for (const QSize& given : recorder.sizes) QCOMPARE(given, size);
+    }
+
+    // On a screen of twice the density the about picture is the one drawn at that density.
+    void aboutPictureAtTheScreensResolution() {
+        ApplicationWindows windows = CreateApplicationWindows();
+        windows.Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.Form1.get()));
+        windows.Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.Form2));
+        const qreal ratio = windows.Form2->devicePixelRatioF();
+        const QPixmap picture = windows.Form2->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap();
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.size(), kAboutPictureSize * ratio);
+        QCOMPARE(windows.Form2->size(), kAboutPictureSize);
     }
 
     // Wayland lets no program move the pointer, and Qt warns on every try: the guides held with

@@ -336,5 +336,8 @@ int main(int argc, char** argv) {
     ok &= SaveText(WindowIconSvg(), QStringLiteral("app.svg"));
     ok &= Save(Draw(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32), "about.jpg", "JPEG",
                90);
+    // The about picture at twice the density, its text and curves drawn at that resolution.
+    ok &= Save(Draw2x(471, 390, AboutPicture, false).convertToFormat(QImage::Format_RGB32), "about@2x.jpg",
+               "JPEG", 90);
     return ok ? 0 : 1;
 }
