@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "PlotFakes.h"
@@ -18,22 +19,17 @@ namespace {
 // on them).
 std::vector<CanvasCall> AsCanvasCalls(const std::vector<Call>& calls) {
     std::vector<CanvasCall> converted;
-    for (const Call& call : calls) {
-        if (call.name == "MoveTo") converted.emplace_back(canvas_call::MoveTo{call.args[0], call.args[1]});
-        if (call.name == "LineTo") converted.emplace_back(canvas_call::LineTo{call.args[0], call.args[1]});
-        if (call.name == "FillRect")
-            converted.emplace_back(
-                canvas_call::FillRect{call.args[0], call.args[1], call.args[2], call.args[3]});
-        if (call.name == "TextOut")
-            converted.emplace_back(canvas_call::TextOut{call.args[0], call.args[1], call.text});
-    }
+    for (const Call& call : calls)
+        if (!std::holds_alternative<canvas_call::PenColor>(call) &&
+            !std::holds_alternative<canvas_call::BrushColor>(call))
+            converted.push_back(call);
     return converted;
 }
 
 // A picture drawn on the default frame (origin (256, 179), 100 pixels per unit) by `draw`.
 class CurvePicture : public PlotTest {
 protected:
-    CurveColumns Curves() const { return CurveColumns(AsCanvasCalls(canvas.calls), 512, 358); }
+    CurveColumns Curves() const { return CurveColumns(AsCanvasCalls(canvas.Calls()), 512, 358); }
 
     void Plot(const char* left, const char* right) {
         JDrawer drawer(canvas, host);
@@ -72,7 +68,7 @@ TEST_F(CurvePicture, TraceSpeaksEveryCurveOfTheColumnTopToBottom) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture << " at column " << c.column);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         const std::string picture = c.picture;
         if (picture == "sine") Plot("y", "sin(x)");
         if (picture.starts_with("circle")) Plot("x*x+y*y", "1");
@@ -127,7 +123,7 @@ TEST_F(CurvePicture, PitchesFollowTheCurve) {
     const Case cases[] = {{"line", 78, 434}, {"circle", 156, 356}, {"empty", -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        canvas.calls.clear();
+        canvas.ClearCalls();
         const std::string picture = c.picture;
         if (picture == "line") Plot("y", "x");
         if (picture == "circle") Plot("x*x+y*y", "1");
