@@ -156,20 +156,26 @@ def close_error_box(app, what, error):
         check(wait_for(lambda: find(app, "alert") is None, 5) is not None, "error box closed")
 
 
+def shown_result(result):
+    """The value the result line shows: its name without the word 结果 a reader hears before it."""
+    name = result.name
+    return name[len("结果"):].lstrip() if name.startswith("结果") else name
+
+
 def check_evaluation(app, result, status, what, before, expected, notice, error):
     """Checks what "=" did: the result line shows expected, or the status line the notice with the
     result line as it was (before), or an error box shows error and closes with the result line
     kept; None (or "" for the notice) where that outcome is not wanted."""
     if expected is not None:
-        check(wait_for(lambda: result.name == expected, 5) is not None,
-              f"{what}: result {result.name!r}, wanted {expected!r}")
+        check(wait_for(lambda: shown_result(result) == expected, 5) is not None,
+              f"{what}: result {shown_result(result)!r}, wanted {expected!r}")
     if notice:
         check(wait_for(lambda: status.name == notice, 5) is not None,
               f"{what}: status line {status.name!r}, wanted {notice!r}")
-        check(result.name == before, f"{what}: result line kept")
+        check(shown_result(result) == before, f"{what}: result line kept")
     if error is not None:
         close_error_box(app, what, error)
-        check(result.name == before, f"{what}: result line kept after the box")
+        check(shown_result(result) == before, f"{what}: result line kept after the box")
 
 
 def wait_for_plot(draw):

@@ -22,7 +22,7 @@ import Xlib.display
 import Xlib.protocol.event
 
 from e2e_support import (BINARY, OUT, application, check, check_evaluation, check_exported_bitmap, enabled, find, finish,
-                         key, main_window, save_field, set_text, states, stop, text_of, type_text, usable,
+                         key, main_window, save_field, set_text, shown_result, states, stop, text_of, type_text, usable,
                          wait_for, wait_for_plot, walk)
 
 
@@ -110,7 +110,7 @@ def calculator_cases(window):
         ("1.2.3", "Enter", None, None, "'1.2.3' is not a valid floating point value."),
     ]
     for text, how, expected, notice, error in cases:
-        before = result.name
+        before = shown_result(result)
         set_text(edit1, text)
         check(text_of(edit1) == text, f"input line holds {text!r}")
         if text:
@@ -134,7 +134,7 @@ def calculator_cases(window):
     click(edit1)
     type_text("6*7")
     key("Return")
-    check(wait_for(lambda: result.name == "42", 5) is not None, f"typed 6*7: result {result.name!r}")
+    check(wait_for(lambda: shown_result(result) == "42", 5) is not None, f"typed 6*7: result {shown_result(result)!r}")
     screenshot("calculator")
 
     # Another page: its name is spoken, and its keys are found as shown, with their help, although

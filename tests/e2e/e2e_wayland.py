@@ -19,7 +19,7 @@ import tempfile
 import time
 
 from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
-                         find, finish, main_window, press, press_later, run_quiet, same, save_field, set_text, states,
+                         find, finish, main_window, press, press_later, run_quiet, same, save_field, set_text, shown_result, states,
                          stop, text_of, wait_for, wait_for_plot, walk)
 
 # Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
@@ -154,7 +154,7 @@ def equals_cases(window):
             ("~1E~5", "-1E-5", "", None),
             ("", None, "表达式有错误", None),
             ("1.2.3", None, None, "'1.2.3' is not a valid floating point value.")):
-        before = result.name
+        before = shown_result(result)
         set_text(edit1, text)
         check(text_of(edit1) == text, f"input line holds {text!r}")
         if error is None:
