@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "engine/NativeCode.h"
 #include "engine/engine.h"
 
 namespace {
@@ -277,8 +278,9 @@ bool RunEvaluatorOnly(char** argv) {
 int main(int argc, char** argv) {
     // The second run, which the first starts: the machine code is off before anything compiles.
     const bool secondRun = argc > 1 && std::strcmp(argv[1], kEvaluatorOnlyFlag) == 0;
-    if (secondRun) setenv("VEXTORIN_NO_NATIVE_CODE", "1", 1);
-    const bool evaluatorOnly = std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
+    // The engine reads VEXTORIN_NO_NATIVE_CODE before main, so the second run switches it off here.
+    const bool evaluatorOnly = secondRun || std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr;
+    if (evaluatorOnly) native::SetEnabled(false);
 
     for (const Formula& f : kFormulas) {
         benchmark::RegisterBenchmark((std::string("ours/") + f.name).c_str(), Ours, f);
