@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -239,8 +237,7 @@ void TForm1::EditTooLong() {
 }
 
 void TForm1::PageControl1Change() {
-    // Pages chosen on the tab bar with the arrow keys leave the focus there, for the next arrow.
-    if (!PageControl1->tabBar()->hasFocus()) FocusCurrentEdit(false);
+    FocusCurrentEdit(false);
     PageChangedForReaders();
 }
 
