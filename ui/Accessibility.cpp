@@ -22,6 +22,7 @@ constexpr char kRole[] = "vextorinRole";
 constexpr char kShownChildrenOnly[] = "vextorinShownChildrenOnly";
 constexpr char kChecked[] = "vextorinChecked";
 constexpr char kLabelledBy[] = "vextorinLabelledBy";
+constexpr char kNamePrefix[] = "vextorinNamePrefix";
 
 QString WithoutAccessKey(QString text) { return text.remove(u'&'); }
 
@@ -43,6 +44,8 @@ public:
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
         if (auto* label = qobject_cast<QLabel*>(widget())) {
+            const QString prefix = widget()->property(kNamePrefix).toString();
+            if (!prefix.isEmpty()) return label->text().isEmpty() ? prefix : prefix + u' ' + label->text();
             if (!label->text().isEmpty()) return label->text();
             return widget()->property(kFallbackName).toString();
         }
@@ -380,7 +383,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
         if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
             return new MenuButtonAccessible(button);
     }
-    for (const char* property : {kFallbackName, kRole, kShownChildrenOnly, kChecked, kLabelledBy}) {
+    for (const char* property :
+         {kFallbackName, kRole, kShownChildrenOnly, kChecked, kLabelledBy, kNamePrefix}) {
         if (widget->property(property).isValid()) return new WidgetAccessible(widget);
     }
     return nullptr;
@@ -405,6 +409,11 @@ void InstallAccessibility() {
 
 void SetFallbackName(QLabel* label, const QString& name) {
     label->setProperty(kFallbackName, name);
+    UseOurInterface(label);
+}
+
+void SetNamePrefix(QLabel* label, const QString& prefix) {
+    label->setProperty(kNamePrefix, prefix);
     UseOurInterface(label);
 }
 

@@ -20,6 +20,10 @@ void InstallAccessibility();
 /// text is still announced as a change of name.
 void SetFallbackName(QLabel* label, const QString& name);
 
+/// The label's accessible name is `prefix` followed by its text ("结果 42"), or `prefix` alone
+/// while the text is empty: a reader's review of the window says what the value is.
+void SetNamePrefix(QLabel* label, const QString& prefix);
+
 /// The widget is labelled by `label`: a reader takes it for part of that control, not for a
 /// loose label of the panel around it (which a reader would speak on entering the panel).
 void SetLabelledBy(QWidget* widget, QWidget* label);

@@ -22,10 +22,18 @@ PlotPanelHost::PlotPanelHost(QProgressBar* progress, QWidget* picture)
       m_position(progress->value()) {
     m_progressPause->setSingleShot(true);
     m_progressPause->setInterval(kProgressIntervalMs);
-    QObject::connect(m_progressPause, &QTimer::timeout, m_progress, [this] {
-        m_progress->setMaximum(m_maximum);
-        m_progress->setValue(m_position);
-    });
+    QObject::connect(m_progressPause, &QTimer::timeout, m_progress, [this] { ShowProgress(); });
+}
+
+void PlotPanelHost::ShowProgress() {
+    m_progress->setMaximum(m_maximum);
+    m_progress->setValue(m_position);
+}
+
+void PlotPanelHost::ShowProgressNow() {
+    if (!m_progressPause->isActive()) return;
+    m_progressPause->stop();
+    ShowProgress();
 }
 
 void PlotPanelHost::SetProgressMax(int max) {

@@ -35,11 +35,16 @@ public:
     bool AskContinue(const std::string& question) override;
     bool StopRequested() const override { return false; }
 
+    /// Shows the newest maximum and position at once, if they still wait to be shown.
+    void ShowProgressNow();
+
     /// Whether a question was answered No since ForgetAnswers.
     bool Declined() const { return m_declined; }
     void ForgetAnswers() { m_declined = false; }
 
 private:
+    void ShowProgress();
+
     QProgressBar* m_progress;
     QWidget* m_picture;
     QTimer* m_progressPause;  // running while a change waits to be shown; owned by the bar

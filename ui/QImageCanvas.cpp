@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plot/LinePixels.h"
 #include "ui/Fonts.h"
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 QPen OnePixelPen(TColor color) {
     QPen pen(ToQColor(color));
@@ -62,39 +61,16 @@ void QImageCanvas::Changed() {
 
 void QImageCanvas::MoveTo(int x, int y) { m_record.MoveTo(x, y); }
 
-// A Bresenham line written pixel by pixel: QPainter::drawLine paints both end points, and the
-// canvas must leave the end point out. Only the steps whose major coordinate falls inside the
-// picture are visited, so a line to a far-away point costs no more than one across the picture.
+// Written pixel by pixel (ForEachLinePixel): QPainter::drawLine paints both end points, and the
+// canvas must leave the end point out.
 void QImageCanvas::LineTo(int x, int y) {
     EnsureImage();
-    const std::int64_t x0 = m_record.Position().X, y0 = m_record.Position().Y;
-    const std::int64_t dx = std::int64_t(x) - x0, dy = std::int64_t(y) - y0;
+    const TPoint from = m_record.Position();
     m_record.LineTo(x, y);
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const std::int64_t steps = std::llabs(major);
-    if (steps == 0) return;
-    const std::int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-    const std::int64_t majorLimit = xMajor ? Width() : Height();
-    const std::int64_t majorSign = major > 0 ? 1 : -1, minorSign = minor >= 0 ? 1 : -1;
-
-    // Steps i with 0 <= majorStart + i * majorSign < majorLimit.
-    std::int64_t first = majorSign > 0 ? -majorStart : majorStart - (majorLimit - 1);
-    std::int64_t last = majorSign > 0 ? majorLimit - 1 - majorStart : majorStart;
-    first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, steps - 1);
-
+    if (from == TPoint{x, y}) return;
     const QRgb rgb = ToQColor(PenColor()).rgb();
-    for (std::int64_t i = first; i <= last; ++i) {
-        // Nearest minor coordinate, halves rounded away from the start.
-        const Wide offset = (Wide(2) * i * std::llabs(minor) + steps) / (Wide(2) * steps);
-        const std::int64_t px = majorStart + i * majorSign;
-        const Wide py = Wide(minorStart) + offset * minorSign;
-        const Wide column = xMajor ? Wide(px) : py, row = xMajor ? py : Wide(px);
-        if (column >= 0 && column < Width() && row >= 0 && row < Height()) {
-            m_image.setPixel(int(column), int(row), rgb);
-        }
-    }
+    ForEachLinePixel(from, TPoint{x, y}, Width(), Height(),
+                     [&](int column, int row) { m_image.setPixel(column, row, rgb); });
     Changed();
 }
 

@@ -1,6 +1,9 @@
 // The program's QApplication.
 #include "ui/VextorinApplication.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <atomic>
 
 #include "ui/Accessibility.h"
@@ -22,6 +25,11 @@ VextorinApplication::VextorinApplication(int& argc, char** argv, FontConfigurati
     // The desktop entry's name: a Wayland compositor finds the program's name and icon by it
     // (on X11 the entry's StartupWMClass names the windows' class instead).
     setDesktopFileName(QStringLiteral("org.vextorin.Vextorin"));
+    // Qt's own texts (the file dialog, the boxes' buttons) in the window's language, Chinese,
+    // whatever the desktop's locale.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     InstallAccessibility();
     InstallFixedSizeWindowGuard(this);
     StopActivationRequestsOnFocusChanges(this);

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -237,7 +239,8 @@ void TForm1::EditTooLong() {
 }
 
 void TForm1::PageControl1Change() {
-    FocusCurrentEdit(false);
+    // Pages chosen on the tab bar with the arrow keys leave the focus there, for the next arrow.
+    if (!PageControl1->tabBar()->hasFocus()) FocusCurrentEdit(false);
     PageChangedForReaders();
 }
 

@@ -2,7 +2,8 @@
 // One class in seven units, one concern each: f1.cpp (the frame), f1_keypad.cpp (the keypad),
 // f1_plot.cpp (the plot panel and its commands), f1_pointer.cpp (the mouse on the plot picture),
 // f1_export.cpp (the export), f1_keyboard.cpp (the keyboard paths) and f1_accessibility.cpp (what a
-// screen reader hears). ui/README.md maps each behaviour of the window to its unit.
+// screen reader hears), with f1_reader_keys.cpp (the keys that let a screen reader's user do without
+// the pointer, the picture traced and heard). ui/README.md maps each behaviour of the window to its unit.
 #pragma once
 
 #include <QList>
@@ -21,11 +22,14 @@ class LineRecordingCanvas;
 class PanelStatusBar;
 class PictureControl;
 class PlotPanelHost;
+class PlotSound;
+class PlotTrace;
 class PlotPicture;
 class ReaderNotice;
 class QAction;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -168,6 +172,21 @@ private:
     void PlotEndedForReaders(bool declined, bool drewLine);
     /// Speaks the text through a screen reader once, wherever the focus is.
     void Announce(const QString& text);
+    /// A closed menu leaves the focus where it was before it opened, and Qt tells a reader nothing:
+    /// the reader is told again where the focus is, or it would go on reading the closed menu.
+    void FocusBackForReaders();
+
+    // The keys of a screen reader's user (f1_reader_keys.cpp).
+    /// The keys that reach what the pointer reaches: the page keys (Ctrl+Tab, Ctrl+PageDown and
+    /// back), the keypad's arrows, Enter and Escape, the result again (F2), the picture's trace
+    /// (Ctrl+T) and tone (Ctrl+P, Escape stops it), and Alt with a letter that no menu takes, which
+    /// types nothing. True when the key was used.
+    bool ReaderKey(QWidget* focused, const QKeyEvent& event);
+    /// Speaks the result line again: "结果" and its value.
+    void SpeakResult();
+    void CreateTraceAndSound();
+    /// Plays the picture as a tone, left to right, its pitch following the curve.
+    void PlayPicture();
 
     // The keypad (f1_keypad.cpp).
     void CreatePages();
@@ -286,6 +305,9 @@ private:
     bool m_plotPanelQueued = false;  // the first paint has asked for the panel
     std::unique_ptr<PlotPanelHost> m_plotHost;
     std::unique_ptr<LineRecordingCanvas> m_jobPicture;  // the picture as the plot jobs draw on it
+    std::size_t m_axesDrawings = 0;  // the picture's recorded calls up to the end of its axes: no curves
+    PlotTrace* m_trace = nullptr;    // owned by the picture
+    PlotSound* m_sound = nullptr;    // owned by the window
 
     // State the plot pointer's handlers share.
     bool m_guidesActive = false;

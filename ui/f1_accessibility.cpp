@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 
 #include "ui/Accessibility.h"
 #include "ui/Controls.h"
+#include "ui/KeypadFocus.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ void TForm1::DescribeForReaders() {
     m_notice = new ReaderNotice(this);
     NameControls(this, kFrameNames);
     // Labels whose name is their text, and this while they show none.
-    SetFallbackName(Label1, QStringLiteral("结果"));
+    SetNamePrefix(Label1, QStringLiteral("结果"));
     SetFallbackName(StatusBar1, QStringLiteral("状态栏"));
     SetAccessibleRole(StatusBar1, QAccessible::StatusBar);
     // Only the page shown is the page stack's child. A reader remembers what it first saw of an
@@ -80,6 +82,10 @@ void TForm1::DescribeForReaders() {
     auto* pages = PageControl1->findChild<QStackedWidget*>();
     SetAccessibleRole(pages, QAccessible::LayeredPane);
     SetShownChildrenOnly(pages);
+    // Each page and the digit pad are one stop of the Tab key; the arrows move among their keys.
+    for (int page = 0; page < PageControl1->count(); ++page)
+        MakeKeyGroupReachable(PageControl1->widget(page));
+    MakeKeyGroupReachable(Panel3);
 
     // Only the front twin of a mode pair is read, as on or off: on while its layout is in force.
     SetShownChildrenOnly(Panel4);
@@ -113,6 +119,19 @@ void TForm1::DescribePlotPanelForReaders() {
     for (QToolButton* button : ToolBar1->findChildren<QToolButton*>()) {
         if (button->menu()) ExposeMenu(button);
     }
+    for (QMenu* menu : {F1, G1, H1, PopupMenu1}) {
+        // Once the menu has gone and the focus is back (or has moved on to a dialog).
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, &TForm1::FocusBackForReaders); });
+    }
+}
+
+void TForm1::FocusBackForReaders() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this || QApplication::activePopupWidget() != nullptr)
+        return;
+    QAccessibleEvent event(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TForm1::PageChangedForReaders() {

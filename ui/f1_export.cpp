@@ -78,5 +78,7 @@ void TForm1::SavePicture(const QString& path) {
     }
     if (!file.commit()) {
         ShowErrorBox(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
+        return;
     }
+    Announce(QStringLiteral("已导出 ") + QFileInfo(path).fileName());
 }

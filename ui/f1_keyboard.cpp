@@ -79,6 +79,7 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
         return true;
     if (type == QEvent::KeyPress) {
         FormKeyDown(keyEvent->modifiers());
+        if (ReaderKey(widget, *keyEvent)) return true;
         if (watched == Edit1) Edit1KeyPress(keyEvent->key());
     } else {
         FormKeyUp(keyEvent->modifiers());

@@ -43,8 +43,12 @@ void TForm1::EnsurePlotPanel() {
     Panel5->stackUnder(Panel3);
     JCoordinate::Instance().Bind(Image2->Canvas());
     // The axes are drawn when the picture is first shown or drawn on.
-    Image2->Canvas().SetFirstDrawing([] { JCoordinate::Instance().DrawAxes(true); });
+    Image2->Canvas().SetFirstDrawing([this] {
+        JCoordinate::Instance().DrawAxes(true);
+        m_axesDrawings = Image2->Canvas().Record().Calls().size();
+    });
     DescribePlotPanelForReaders();
+    CreateTraceAndSound();
     Panel5->show();
     LayoutRightAligned();  // places the panel and hides what the layout hides
 }
@@ -199,6 +203,9 @@ void TForm1::Button1Click() {
     if (m_plotJobStarted) return;
     m_plotJobStarted = true;
     Image2->Canvas().EnsureImage();  // here, not in the job's thread
+    // The job disables the draw button: the user goes on from the equation, not from wherever Qt
+    // would send the focus of a disabled button (round the window to its first control).
+    if (Button1->hasFocus()) Edit3->setFocus(Qt::OtherFocusReason);
     PlotWindow window;
     window.form = this;
     window.commands = {Button1, Button2, ToolButton4, ToolButton5, ToolButton6, ToolButton7, Image2};
@@ -211,6 +218,8 @@ void TForm1::Button1Click() {
     window.curveColor = &m_curveColor;
     window.commandsEnabled = [this](bool failed) {
         m_plotJobStarted = false;
+        // The progress the bar still has to show goes before the end is spoken, not after it.
+        m_plotHost->ShowProgressNow();
         if (!failed) PlotEndedForReaders(m_plotHost->Declined(), m_jobPicture->DrewLine());
     };
     auto* job = new DrawThread(std::move(window), this);
@@ -222,9 +231,13 @@ void TForm1::ClearPicture() {
     JCoordinate& frame = JCoordinate::Instance();
     frame.Clear();
     frame.DrawAxes(true);
+    m_axesDrawings = Image2->Canvas().Record().Calls().size();
 }
 
-void TForm1::Button2Click() { ClearPicture(); }
+void TForm1::Button2Click() {
+    ClearPicture();
+    Announce(QStringLiteral("曲线已清除"));
+}
 
 void TForm1::Blue1Click(QAction* sender) {
     if (!ToolButton4->isEnabled()) return;  // chosen from a menu opened before a job started
@@ -232,6 +245,7 @@ void TForm1::Blue1Click(QAction* sender) {
     for (const CurveColorItem& colour : kCurveColorItems) {
         if (sender->text() == QLatin1String(colour.caption)) {
             m_curveColor = colour.color;
+            Announce(QStringLiteral("颜色 ") + sender->text());
             break;
         }
     }
@@ -248,12 +262,18 @@ void TForm1::Zoom(int step) {
     if (step < 0 && !changed) ToolButton5->setEnabled(false);
     if (step > 0 && changed) ToolButton5->setEnabled(true);
     ClearPicture();
+    if (step > 0) {
+        Announce(QStringLiteral("放大，曲线已清除"));
+    } else {
+        Announce(changed ? QStringLiteral("缩小，曲线已清除") : QStringLiteral("已缩到最小，曲线已清除"));
+    }
 }
 
 void TForm1::ToolButton7Click() {
     JCoordinate& frame = JCoordinate::Instance();
     frame.SetOrigin(TPoint{Image2->width() / 2, Image2->height() / 2});
     ClearPicture();
+    Announce(QStringLiteral("恢复缺省状态，曲线已清除"));
 }
 
 void TForm1::ToolButton8Click() {

@@ -152,7 +152,7 @@ def close_error_box(app, what, error):
     if check(box is not None, f"{what}: an error box"):
         texts = [a.name for a in walk(box) if a.getRoleName() == "label"]
         check(error in texts, f"{what}: error box says {texts!r}, wanted {error!r}")
-        press(find(box, "push button", "OK"))
+        press(find(box, "push button", "确定"))
         check(wait_for(lambda: find(app, "alert") is None, 5) is not None, "error box closed")
 
 

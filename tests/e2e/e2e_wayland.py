@@ -195,7 +195,7 @@ def export(window, folder):
         return
     name_field = save_field(dialog)
     set_text(name_field, path)
-    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("Save", "保存", "&Save")),
+    save = next((a for a in walk(dialog) if a.getRoleName() == "push button" and a.name in ("保存(S)", "保存")),
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return

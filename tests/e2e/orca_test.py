@@ -116,6 +116,12 @@ def tab_round(count):
         speech.settle(mark, quiet=0.4)
 
 
+def said_after(said, words):
+    """What the reader said after the last utterance holding `words`."""
+    last = max((i for i, s in enumerate(said) if words in s), default=len(said))
+    return said[last + 1:]
+
+
 def journey(name, steps, wanted, timeout=10.0):
     """Runs the steps, waits until the reader is quiet, and checks what it said."""
     mark = speech.mark()
@@ -160,21 +166,25 @@ def run():
         said = journey("Tab round the calculator layout", lambda: tab_round(8),
                        lambda said: any("表达式" in s for s in said)
                        and not any(name in s for s in said for name in plot_panel))
-        # The page 三角, chosen on the tab list with the arrow key, then its keys in flat review.
+        # The last result again, wherever the focus is.
+        journey("F2", lambda: key("F2"), lambda said: said.count("notification 结果 33.3333333333333.") == 1)
+        # The pages from the input line, each spoken, the focus staying there.
+        journey("Ctrl+Tab", lambda: (key("ctrl+a", "BackSpace"), key("ctrl+Tab")),
+                lambda said: any("普通" in s for s in said))
+        journey("Ctrl+Page_Up", lambda: key("ctrl+Prior"), lambda said: any("常数" in s for s in said))
+        # The page 三角, chosen on the tab list with the arrow key; its keys follow with Tab, and
+        # each is typed once by Space or Enter.
         journey("to the page list", lambda: tab_until(lambda said: any("page tab list" in s for s in said)),
                 lambda said: any("page tab list" in s for s in said))
         journey("the page 三角", lambda: key("Left"), lambda said: any("三角" in s for s in said))
-        journey("flat review on", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
-        found = False
-        for _ in range(12):
-            said = journey("flat review: next line", lambda: key("KP_Page_Up"), lambda said: len(said) > 0)
-            if any(s.startswith("sin") for s in said):
-                found = True
-                break
-        check(found, "the line of sin in flat review")
-        journey("flat review: the object", lambda: key("Insert+KP_Begin"),
-                lambda said: any("求正弦" in s for s in said))
-        journey("flat review off", lambda: key("KP_Subtract"), lambda said: len(said) > 0)
+        journey("to the keys", lambda: key("Tab"),
+                lambda said: any(s.startswith("sin") for s in said) and any("求正弦" in s for s in said))
+        journey("sin with Space", lambda: key("space"), lambda said: True)
+        journey("on to cos", lambda: key("Right"), lambda said: any(s.startswith("cos") for s in said))
+        journey("cos with Enter", lambda: key("Return"), lambda said: True)
+        journey("back to the input line", lambda: key("Escape"),
+                lambda said: any("sincos" in s for s in said) and not any("sinsin" in s or "coscos" in s
+                                                                           for s in said))
 
         # The function layout by its mode button, and a plot made with the keyboard alone.
         tab_until(lambda said: any("函数 check box" in s for s in said))
@@ -191,6 +201,33 @@ def run():
                 timeout=30)
         journey("answered No", lambda: key("n"), lambda said: any("绘图已停止" in s for s in said))
 
+        # The sine: drawn, heard, traced, exported. The focus waits on the equation meanwhile, and
+        # the end of the plot is the last word of it (no progress after it).
+        journey("清空 by Ctrl+R", lambda: key("ctrl+r"), lambda said: any("曲线已清除" in s for s in said))
+        enter_equation("y", "sin(x)")
+        journey("plot y = sin(x)", lambda: key("space"),
+                lambda said: any("绘图完成" in s for s in said) and any("等式右边" in s for s in said)
+                and not any("函数 check box" in s for s in said)
+                and not any("percent" in s for s in said_after(said, "绘图完成")), timeout=30)
+        said = journey("Ctrl+P: the picture heard", lambda: key("ctrl+p"),
+                       lambda said: any("播放图象" in s or "没有可用的声音设备" in s for s in said))
+        if any("播放图象" in s for s in said):
+            print("the sound plays on a device", flush=True)
+            journey("Escape stops the sound", lambda: key("Escape"), lambda said: any("已停止播放" in s for s in said))
+        else:
+            print("no sound device: its notice was spoken", flush=True)
+        journey("Ctrl+T: the trace", lambda: key("ctrl+t"),
+                lambda said: any("函数图象" in s for s in said) and any("x = 0.00: y = 0.00" in s for s in said))
+        journey("the trace at x = π/2", lambda: key(*(["shift+Right"] * 15 + ["Right"] * 7)),
+                lambda said: any("x = 1.57: y = 1.00" in s for s in said))
+        journey("out of the picture", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
+        journey("Ctrl+S: the save dialog", lambda: key("ctrl+s"), lambda said: any("另存为" in s for s in said))
+        journey("exported", lambda: (type_text("sine"), key("Return")),
+                lambda said: any("已导出 sine.bmp" in s for s in said))
+        for keys, spoken in (("ctrl+i", "放大，曲线已清除"), ("ctrl+u", "缩小，曲线已清除"),
+                             ("ctrl+r", "恢复缺省状态，曲线已清除")):
+            journey(keys, lambda: key(keys), lambda said: any(spoken in s for s in said))
+
         # The tool bars with the keyboard: F10 enters them, the arrows walk them, Space opens the
         # colour menu, Escape leaves.
         journey("F10", lambda: key("F10"), lambda said: any("函数曲线的颜色" in s for s in said))
@@ -204,7 +241,9 @@ def run():
         # The menus by their access keys: the first item is spoken, and the menu stays open.
         for access, item in (("alt+f", "导出(S)..."), ("alt+g", "缩小"), ("alt+h", "版本 ...")):
             journey(access, lambda: key(access), lambda said: any(s.startswith(item) for s in said))
-            journey(f"{access}: Escape", lambda: key("Escape"), lambda said: "escape" in said)
+            # The reader is told the focus is back in the edit box: it does not go on reading the menu.
+            journey(f"{access}: Escape", lambda: key("Escape"),
+                    lambda said: "escape" in said and any("等式" in s for s in said))
         # The about window says what its picture says.
         # (Opened again, the menu's first item is not spoken: the reader took it as its focus,
         # silently, when the window's activation interrupted the last opening.)

@@ -1,11 +1,19 @@
 // What a screen reader finds in the window: names, key descriptions, the mode pairs' state, the
 // selected page, the menus' items, the result line and the edit boxes' text.
 #include <QAccessible>
+#include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 #include "plot_support.h"
 #include "support.h"
@@ -34,6 +42,28 @@ QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role, c
     });
     return found;
 }
+
+// The accessibility events Qt gives a reader, for as long as it lives. Qt gives none without a
+// platform that carries them (not the offscreen one): ui_x11_accessibility_test runs these tests.
+class ReaderEvents {
+public:
+    ReaderEvents() {
+        s_events = &events;
+        m_previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            s_events->push_back({event->type(), event->object()});
+        });
+    }
+    ~ReaderEvents() {
+        QAccessible::installUpdateHandler(m_previous);
+        s_events = nullptr;
+    }
+
+    std::vector<std::pair<QAccessible::Event, QObject*>> events;
+
+private:
+    static inline std::vector<std::pair<QAccessible::Event, QObject*>>* s_events = nullptr;
+    QAccessible::UpdateHandler m_previous;
+};
 
 }  // namespace
 
@@ -167,12 +197,22 @@ private slots:
             return QTest::qWaitFor([&] { return f.form().findChild<DrawThread*>() == nullptr; },
                                    kJobTimeoutMs);
         };
+        QTemporaryDir folder;
+        SetSaveDialogPresenter([&](QFileDialog&) { return folder.filePath(QStringLiteral("曲线.bmp")); });
+        const auto key = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        };
+        const auto chooseColour = [&](const char* item) {
+            f.form().findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        };
         const std::pair<std::function<void()>, QString> steps[] = {
+            {[&] { key(Qt::Key_F2); }, "没有结果"},
             {[&] {
                  edit1->setText("100/3");
                  f.click("SpeedButton45");
              },
              "结果 33.3333333333333"},
+            {[&] { key(Qt::Key_F2); }, "结果 33.3333333333333"},
             {[&] {
                  edit1->setText("1/0");
                  f.click("SpeedButton45");
@@ -187,11 +227,20 @@ private slots:
             {[&] { QVERIFY(plotted("y", "y")); }, "绘图已停止"},      // answered No at the question
             {[&] { QVERIFY(plotted("x*x+y*y", "1")); }, "绘图完成"},  // the answer is not kept
             {[&] { QVERIFY(plotted("y", "1.2.3")); }, ""},            // the error box speaks
+            {[&] { key(Qt::Key_I, Qt::ControlModifier); }, "放大，曲线已清除"},
+            {[&] { key(Qt::Key_U, Qt::ControlModifier); }, "缩小，曲线已清除"},
+            {[&] { key(Qt::Key_R, Qt::ControlModifier); }, "恢复缺省状态，曲线已清除"},
+            {[&] { f.click("Button2"); }, "曲线已清除"},
+            {[&] { chooseColour("Red1"); }, "颜色 Red"},
+            {[&] { key(Qt::Key_S, Qt::ControlModifier); }, "已导出 曲线.bmp"},
+            {[&] { key(Qt::Key_F2); }, "结果 33.3333333333333"},
+            {[&] { key(Qt::Key_Tab, Qt::ControlModifier); }, "常数"},
             {[&] { f.click("BitBtn5"); }, "函数 关"},
             {[&] { f.click("BitBtn2"); }, "最小 开"},
             {[&] { f.click("BitBtn1"); }, "最小 关"},
         };
         for (const auto& [act, spoken] : steps) QCOMPARE(noticeAfter(act), spoken);
+        SetSaveDialogPresenter({});
         QCOMPARE(questions.boxes.size(), 1);
         QCOMPARE(errors.boxes.size(), 1);
     }
@@ -232,12 +281,13 @@ private slots:
         QCOMPARE(names, items);
     }
 
-    void resultLineIsNamedByItsValue() {
+    void resultLineIsNamedWithItsValue() {
+        // A review of the window reads the line as "结果 42", not a loose "42".
         QAccessibleInterface* result = Interface("Label1");
         QCOMPARE(result->text(QAccessible::Name), QStringLiteral("结果"));
         m_fixture->control<QLineEdit>("Edit1")->setText(QStringLiteral("6*7"));
         m_fixture->click("SpeedButton45");
-        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("42"));
+        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("结果 42"));
         QCOMPARE(Interface("StatusBar1")->text(QAccessible::Name), QStringLiteral("状态栏"));
     }
 
@@ -258,6 +308,138 @@ private slots:
             // Written through the reader, as a braille display or a dictation tool does.
             Interface(name)->editableTextInterface()->replaceText(0, 6, QStringLiteral("cos(y)"));
             QCOMPARE(edit->text(), QStringLiteral("cos(y)"));
+        }
+    }
+
+    void pagesAndTheirKeysByTheKeyboardAlone() {
+        WindowFixture& f = *m_fixture;
+        auto* edit1 = f.control<QLineEdit>("Edit1");
+        auto* pages = f.control<QTabWidget>("PageControl1");
+        auto* notice = f.form().findChild<QWidget*>(QStringLiteral("ReaderNotice"));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto key = [&](int key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(focused(), Qt::Key(key), modifiers);
+        };
+        edit1->setFocus();
+        QTRY_COMPARE(focused(), edit1);
+
+        // From the edit box, round the pages, each spoken, the focus staying in the box.
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            int page;
+        } pageKeys[] = {{Qt::Key_Tab, Qt::ControlModifier, 2},
+                        {Qt::Key_PageDown, Qt::ControlModifier, 0},
+                        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                        {Qt::Key_PageUp, Qt::ControlModifier, 1}};
+        for (const auto& step : pageKeys) {
+            key(step.key, step.modifiers);
+            QCOMPARE(pages->currentIndex(), step.page);
+            QCOMPARE(focused(), edit1);
+            QCOMPARE(notice->accessibleName(), pages->tabText(step.page));
+        }
+
+        // On the tab bar the arrows choose the page and leave the focus there for the next arrow.
+        pages->tabBar()->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Left);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(focused(), pages->tabBar());
+
+        // Tab goes on to the page's keys; Space and Enter type a key once, the arrows walk the grid,
+        // Escape goes back to the edit box.
+        edit1->clear();
+        key(Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("SpeedButton1"));  // sin
+        key(Qt::Key_Space);
+        QCOMPARE(edit1->text(), QStringLiteral("sin"));
+        QStringList walked;
+        for (int arrow : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Right,
+                          Qt::Key_Left, Qt::Key_Home, Qt::Key_Left}) {
+            key(arrow);
+            walked << qobject_cast<QAbstractButton*>(focused())->text();
+        }
+        QCOMPARE(walked, (QStringList{"cos", "arccos", "CosH", "arccos", ")", "sin", ")", "sin", ")"}));
+        key(Qt::Key_Return);
+        key(Qt::Key_Left);
+        key(Qt::Key_Enter);
+        QCOMPARE(edit1->text(), QStringLiteral("sin)("));
+        key(Qt::Key_Escape);
+        QCOMPARE(focused(), edit1);
+
+        // The page's key last reached is its Tab stop; no other key of it is in the Tab chain.
+        int stops = 0;
+        for (auto* k : pages->widget(0)->findChildren<SpeedButton*>())
+            stops += k->focusPolicy() != Qt::NoFocus;
+        QCOMPARE(stops, 1);
+        QCOMPARE(f.control("SpeedButton51")->focusPolicy(), Qt::TabFocus);
+        // The pointer still leaves the focus where it was.
+        f.click("SpeedButton2");
+        QCOMPARE(focused(), edit1);
+    }
+
+    void altWithALetterNoMenuTakesTypesNothing() {
+        auto* edit1 = m_fixture->control<QLineEdit>("Edit1");
+        edit1->setFocus();
+        QTest::keyClick(edit1, Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(edit1, Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(edit1->text(), QString());
+        QTest::keyClick(edit1, Qt::Key_G);
+        QCOMPARE(edit1->text(), QStringLiteral("g"));
+    }
+
+    void drawingKeepsTheKeyboardOnTheEquation() {
+        // The draw button is disabled while the job runs: the focus goes to the equation, not to
+        // whatever control follows the button.
+        m_fixture->click("BitBtn6");
+        auto* draw = m_fixture->control<QPushButton>("Button1");
+        m_fixture->control<QLineEdit>("Edit3")->setText(QStringLiteral("sin(x)"));
+        draw->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(draw->hasFocus());
+        QTest::keyClick(draw, Qt::Key_Space);
+        QVERIFY(QTest::qWaitFor([&] { return m_fixture->form().findChild<DrawThread*>() == nullptr; },
+                                kJobTimeoutMs));
+        QCOMPARE(QApplication::focusWidget(), m_fixture->control("Edit3"));
+    }
+
+    void theEndOfAPlotIsItsLastWord() {
+        // The progress bar's last change comes before the end is spoken: a reader speaking the bar
+        // after "绘图完成" would say "97 percent".
+        m_fixture->click("BitBtn6");
+        auto* notice = m_fixture->form().findChild<QWidget*>(QStringLiteral("ReaderNotice"));
+        auto* progress = m_fixture->control<QProgressBar>("ProgressBar1");
+        int changesAfterTheEnd = 0;
+        connect(progress, &QProgressBar::valueChanged, progress, [&] {
+            if (notice->isVisible() && notice->accessibleName() == u"绘图完成") ++changesAfterTheEnd;
+        });
+        for (int plot = 0; plot < 3; ++plot) {
+            notice->setAccessibleName({});
+            m_fixture->control<QLineEdit>("Edit2")->setText(QStringLiteral("x*x+y*y"));
+            m_fixture->control<QLineEdit>("Edit3")->setText(QString::number(plot + 1));
+            m_fixture->click("Button1");
+            QVERIFY(QTest::qWaitFor([&] { return m_fixture->form().findChild<DrawThread*>() == nullptr; },
+                                    kJobTimeoutMs));
+            QTest::qWait(2 * PlotPanelHost::kProgressIntervalMs);
+            QCOMPARE(notice->accessibleName(), QStringLiteral("绘图完成"));
+        }
+        QCOMPARE(changesAfterTheEnd, 0);
+    }
+
+    void aClosedMenuGivesTheReaderTheFocusBack() {
+        // Qt keeps the focus in the edit box while a menu is open and says nothing when it closes:
+        // the reader would go on reading the closed menu's item.
+        if (!QAccessible::isActive()) QSKIP("no accessibility bridge on this platform");
+        m_fixture->click("BitBtn6");
+        QWidget* edit2 = m_fixture->control("Edit2");
+        QTRY_COMPARE(QApplication::focusWidget(), edit2);
+        for (const char* name : {"F1", "G1", "H1", "PopupMenu1"}) {
+            auto* menu = m_fixture->form().findChild<QMenu*>(QString::fromLatin1(name));
+            menu->popup(edit2->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(menu->isVisible());
+            ReaderEvents reader;
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(std::find(reader.events.begin(), reader.events.end(),
+                                  std::pair(QAccessible::Focus, static_cast<QObject*>(edit2))) !=
+                        reader.events.end());
         }
     }
 

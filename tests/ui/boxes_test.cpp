@@ -1,10 +1,13 @@
 // The error box, the range-error box, and the about and version windows.
 #include <QAccessible>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -129,6 +132,21 @@ private slots:
         QVERIFY(recorder.onUiThread);
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("cosh: OVERFLOW error"));
         QCOMPARE(recorder.boxes[0].parent, &m_fixture->form());
+    }
+
+    void qtsOwnTextsAreChinese() {
+        // The window is Chinese whatever the locale (the tests run in C.UTF-8): so are the boxes'
+        // buttons and the save dialog.
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Yes | QDialogButtonBox::No);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"));
+        QCOMPARE(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("否(&N)"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        const QString fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+        QVERIFY2(fileName.contains(QStringLiteral("文件")), qPrintable(fileName));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("另存为"));
     }
 
     void aboutPictureDecodesFromJpeg() {

@@ -85,7 +85,7 @@ private slots:
         edit1->setFocus();
         auto* key = m_fixture->control<QAbstractButton>(name.toLatin1().constData());
         QCOMPARE(key->text(), text);
-        QCOMPARE(key->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!(key->focusPolicy() & Qt::ClickFocus));
         // CurrentEdit is Edit2 after the Fun pair; a click into Edit1 makes it current again.
         QTest::mouseClick(edit1, Qt::LeftButton);
         QTest::mouseClick(key, Qt::LeftButton);
