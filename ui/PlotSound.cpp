@@ -20,7 +20,7 @@ public:
     }
 
     bool Open(int sampleRate) override {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(sampleRate), 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(sampleRate), 1};
         // A short buffer (about 100 ms): a stop silences the tone quickly.
         pa_buffer_attr buffer;
         buffer.maxlength = std::uint32_t(-1);
@@ -29,8 +29,8 @@ public:
         buffer.minreq = std::uint32_t(-1);
         buffer.fragsize = std::uint32_t(-1);
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "Vextorin", PA_STREAM_PLAYBACK, nullptr, "函数图象", &spec, nullptr,
-                                 &buffer, &error);
+        m_stream = pa_simple_new(nullptr, "Vextorin", PA_STREAM_PLAYBACK, nullptr, "函数图象", &format,
+                                 nullptr, &buffer, &error);
         return m_stream != nullptr;
     }
 
