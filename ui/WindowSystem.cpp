@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client-core.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -90,7 +92,10 @@ private:
     // may come with the next configure, which Qt acknowledges before the window hears of it. A
     // compositor that refuses sends nothing, and the window draws again after a moment.
     static void StateRecorded(QWindow* window) {
-        if ((window->windowStates() & kTakesTheScreen) && IsFixedSize(window) && !IsHeld(window)) {
+        const bool takesTheScreen = (window->windowStates() & kTakesTheScreen) != 0;
+        if (takesTheScreen && IsFixedSize(window) && !window->property(kAppliedProperty).toBool())
+            TakeBackAtOnce(window);
+        if (takesTheScreen && IsFixedSize(window) && !IsHeld(window)) {
             window->setProperty(kHeldProperty, true);
             QTimer::singleShot(kRefusalWait, window, [window] {
                 ReportErrors([&] {
@@ -99,6 +104,25 @@ private:
             });
         }
         SettleLater(window);
+    }
+
+    // The title bar's request has just been sent; the request to undo it goes with it, in the same
+    // message, before the compositor answers. Qt itself would ask only once the state is in force,
+    // and a compositor that waits for a frame in the maximized state before it undoes it (weston:
+    // a frame at any other size than the configured one is a protocol error there) would then hold
+    // the window undrawn. Asked together, such a compositor configures nothing; GNOME's maximizes
+    // and restores, which the rest of this guard covers.
+    static void TakeBackAtOnce(QWindow* window) {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        if (native == nullptr) return;
+        auto* toplevel = static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", window));
+        if (toplevel == nullptr) return;
+        // xdg_toplevel's requests unset_maximized and unset_fullscreen, without arguments.
+        constexpr uint32_t kUnsetMaximized = 10;
+        constexpr uint32_t kUnsetFullscreen = 12;
+        const uint32_t opcode =
+            window->windowStates() & Qt::WindowFullScreen ? kUnsetFullscreen : kUnsetMaximized;
+        wl_proxy_marshal_flags(toplevel, opcode, nullptr, wl_proxy_get_version(toplevel), 0);
     }
 
     // The compositor's state, now in force.

@@ -19,10 +19,13 @@ if OUT is not None:
     os.makedirs(OUT, exist_ok=True)
 
 failures = []
+_started = time.time()
 
 
 def check(condition, what):
     """Records a failure unless condition holds; returns condition."""
+    if os.environ.get("E2E_TRACE"):
+        print(f"{time.time() - _started:7.1f} {what}", flush=True)
     if not condition:
         failures.append(what)
         print("FAIL:", what, flush=True)

@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+from Xlib import X, display
+
 from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
                          find, finish, main_window, press, press_later, run_quiet, same, save_field, set_text, shown_result, states,
                          stop, text_of, wait_for, wait_for_plot, walk)
@@ -26,6 +28,7 @@ from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluatio
 # the rightmost 8 from the window's right edge.
 TITLE_HEIGHT = 30
 BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
+FUNCTION_WIDTH = 783  # the function layout's window, title bar included, in the window's own pixels
 PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
 APP = None  # the program on the accessibility bus, once started
 
@@ -44,6 +47,8 @@ class Compositor:
         check(wait_for(lambda: os.path.exists(socket_path), 20) is not None, f"weston at scale {scale} starts")
         # The empty desktop, once the shell has drawn its background and panel: two grabs alike.
         self.park_pointer()
+        self.root = display.Display().screen().root
+        self.empty_pixels = None
         self.empty = None
         for attempt in range(40):
             time.sleep(0.5)
@@ -51,6 +56,7 @@ class Compositor:
             if self.empty is not None and same(self.empty, path):
                 break
             self.empty = path
+        self.empty_pixels = self.output_pixels()
 
     def stop(self):
         self.process.terminate()
@@ -67,19 +73,33 @@ class Compositor:
         run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+0+0", "+repage", path)
         return path
 
+    def output_pixels(self):
+        """The output's pixels as the X server holds them, one row after another."""
+        width, height = 1280 * self.scale, 900 * self.scale
+        return self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+
     def window_frame(self):
         """The program's window on the output (title bar included) in device pixels: what differs from
         the empty desktop below the panel."""
         self.park_pointer()
         time.sleep(0.3)
-        now = self.grab("now")
-        top = PANEL_HEIGHT * self.scale
-        box = run_quiet("convert", self.empty, now, "-compose", "difference", "-composite", "-fill", "black",
-                        "-draw", f"rectangle 0,0,{1280 * self.scale},{top}", "-threshold", "1%", "-format", "%@",
-                        "info:")
-        size, x, y = box.split("+")
-        width, height = (int(v) for v in size.split("x"))
-        return int(x), int(y), width, height
+        empty, now = self.empty_pixels, self.output_pixels()
+        width, height = 1280 * self.scale, 900 * self.scale
+        stride = len(now) // height
+        rows = [row for row in range(PANEL_HEIGHT * self.scale, height)
+                if now[row * stride:(row + 1) * stride] != empty[row * stride:(row + 1) * stride]]
+        if not rows:
+            return 0, 0, 0, 0
+        left, right = width, 0
+        for row in range(rows[0], rows[-1] + 1):
+            start = row * stride
+            a, b = now[start:start + stride], empty[start:start + stride]
+            if a == b:
+                continue
+            first = next(i for i in range(0, stride, 4) if a[i:i + 4] != b[i:i + 4]) // 4
+            last = next(i for i in range(stride - 4, -1, -4) if a[i:i + 4] != b[i:i + 4]) // 4
+            left, right = min(left, first), max(right, last)
+        return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
 
     def settled_window_frame(self):
         """The window's frame once two measurements agree: a closed menu or dialog may still show
@@ -100,7 +120,16 @@ class Compositor:
 
     def move_window_to_the_left(self):
         """Drags the window by its title bar to the output's left edge: weston places a new window
-        anywhere, and the function layout must fit on the output beside it."""
+        anywhere, and the function layout must fit on the output beside it. A program still busy
+        starting may take the press too late for the compositor to start the drag: then again."""
+        for _ in range(3):
+            self.drag_window_to_the_left()
+            x, y, _, _ = self.settled_window_frame()
+            if abs(x - 20 * self.scale) <= 2 * self.scale and abs(y - 50 * self.scale) <= 2 * self.scale:
+                return True
+        return False
+
+    def drag_window_to_the_left(self):
         x, y, _, _ = self.settled_window_frame()
         grab_x, grab_y = x + 60 * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
         run_quiet("xdotool", "mousemove", str(grab_x), str(grab_y), "mousedown", "1")
@@ -138,7 +167,7 @@ def start(compositor, stderr_path):
     # Shown and drawn on the output.
     time.sleep(1.0)
     if window is not None:
-        compositor.move_window_to_the_left()
+        check(compositor.move_window_to_the_left(), f"scale {compositor.scale}: the window dragged to the left")
     return process, window
 
 
@@ -225,20 +254,27 @@ def close_during_scan(compositor, process, window):
     check(wait_for(lambda: not enabled(draw), 5) is not None, "the scan runs")
     time.sleep(0.3)
     check(not enabled(draw), "the scan still runs")
-    # The title bar's close button, measured from the click.
-    close = compositor.title_button("close", compositor.settled_window_frame())
+    # The title bar's close button, measured from the click, once the window shows the function
+    # layout's width.
+    frame = wait_for(lambda: (lambda f: f if f[2] >= FUNCTION_WIDTH * compositor.scale else None)(
+        compositor.settled_window_frame()), 5)
+    if not check(frame is not None, f"scale {compositor.scale}: the function layout shows during the scan: "
+                                    f"{compositor.window_frame()}"):
+        return
+    close = compositor.title_button("close", frame)
     started = time.time()
     compositor.click(close)
     try:
         code = process.wait(timeout=5)
+        missed = ""
     except subprocess.TimeoutExpired:
+        # What the click met, kept for the report, before the program ends.
+        shutil.copy(compositor.grab("now"), os.path.join(OUT, f"wayland-{compositor.scale}x-close-failed.png"))
+        missed = f" (clicked at {close}, the window measured at {frame}, now at {compositor.window_frame()})"
         process.kill()
         code = None
     took = time.time() - started
-    if code is None:  # what the click met, kept for the report
-        failed = os.path.join(OUT, f"wayland-{compositor.scale}x-close-failed.png")
-        shutil.copy(compositor.grab("now"), failed)
-    check(code == 0, f"scale {compositor.scale}: closing during a scan: exit code {code}")
+    check(code == 0, f"scale {compositor.scale}: closing during a scan: exit code {code}{missed}")
     check(took < 1.0, f"scale {compositor.scale}: closing during a scan: closed in {took:.2f} s")
 
 
@@ -257,7 +293,10 @@ def journey(scale):
             maximize_request(compositor, process, window)
             left, right, draw = function_layout(window)
             time.sleep(0.5)
-            compositor.screenshot("function")
+            function = compositor.screenshot("function")
+            # The window draws on after the maximize button: the wider layout shows.
+            check(compositor.settled_window_frame()[2] >= FUNCTION_WIDTH * scale,
+                  f"scale {scale}: the function layout shows after the maximize button: {function}")
             plot(left, right, draw, "y", "sin(x)")
             plot(left, right, draw, "x*x+y*y", "1")
             time.sleep(0.3)

@@ -18,15 +18,17 @@ namespace {
 
 enum class Subject { Main, About, Version, ErrorBox, Question };
 
-// Every size a widget is given, as its resize events tell them.
+// Every size a widget is given, as its resize events tell them, and how often it paints.
 class SizeRecorder : public QObject {
 public:
     explicit SizeRecorder(QWidget* widget) { widget->installEventFilter(this); }
     QList<QSize> sizes;
+    int paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize) sizes.append(static_cast<QResizeEvent*>(event)->size());
+        if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
 };
@@ -81,6 +83,11 @@ private slots:
         const SizeRecorder recorder(window);
 
         QWindow* native = window->windowHandle();
+        // Whether the compositor paces this window's frames: weston's headless backend answers no
+        // frame callback, so there the window paints once and then waits (the end-to-end pass on
+        // weston's X11 backend sees its frames instead).
+        window->update();
+        const bool paced = QTest::qWaitFor([&] { return recorder.paints > 0; }, 1000);
         // Twice: the second request finds the window as the first one left it.
         for (int round = 0; round < 2; ++round) {
             // What the title bar's maximize button does with the window it decorates.
@@ -100,6 +107,12 @@ private slots:
         }
         // Not even for a moment at another size.
         for (const QSize& given : recorder.sizes) QCOMPARE(given, size);
+        // And it still draws, whatever the compositor answered.
+        if (paced) {
+            const int paints = recorder.paints;
+            window->update();
+            QTRY_VERIFY(recorder.paints > paints);
+        }
     }
 
     // On a screen of twice the density the about picture is the one drawn at that density.
