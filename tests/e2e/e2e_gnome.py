@@ -21,108 +21,30 @@ import time
 import Xlib.X
 import Xlib.display
 
+from compositor import NestedCompositor
 from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, main_window, press, press_later, run_quiet,
-                         same, states, stop, wait_for)
+                         states, stop, wait_for)
 
-# Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
-# the rightmost 8 from the window's right edge (its shadowless frame is 3 wide at the sides).
-TITLE_HEIGHT = 30
-BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
 OUTPUT = (1280, 800)  # the compositor's output, in its own pixels
 # Where the main window is dragged in the function layout before the dialogs open: at the output's
 # bottom right, clear of the place GNOME gives a new window at the top left.
 MAIN_PLACE = (481, 280)
 APP = None  # the program on the accessibility bus, once started
 
-class Mutter:
-    """Mutter nested on the X server, its output at the top-left corner, scale device pixels per pixel."""
+
+class Mutter(NestedCompositor):
+    """Mutter nested on the X server."""
+
+    name = "mutter"
+    parking = (5, 795)  # below the dialogs and left of the main window, where nothing of the program shows
 
     def __init__(self, scale):
-        self.scale = scale
-        self.socket = f"vextorin-gnome-{scale}"
-        self.log = open(os.path.join(OUT, f"mutter-{scale}x.txt"), "w")
+        socket = f"vextorin-gnome-{scale}"
         width, height = OUTPUT
         environment = dict(os.environ, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width * scale}x{height * scale}",
                            MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(scale))
-        self.process = subprocess.Popen(["mutter", "--nested", "--wayland", "--no-x11",
-                                         f"--wayland-display={self.socket}"],
-                                        env=environment, stdout=self.log, stderr=subprocess.STDOUT)
-        socket_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
-        check(wait_for(lambda: os.path.exists(socket_path), 20) is not None, f"mutter at scale {scale} starts")
-        self.park_pointer()
-        self.empty = None
-        for attempt in range(40):
-            time.sleep(0.5)
-            path = self.grab(f"empty{attempt % 2}")
-            if self.empty is not None and same(self.empty, path):
-                break
-            self.empty = path
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-        self.log.close()
-
-    def park_pointer(self):
-        # Below the dialogs and left of the main window, where nothing of the program shows.
-        run_quiet("xdotool", "mousemove", str(5 * self.scale), str(795 * self.scale))
-
-    def grab(self, name):
-        path = os.path.join(OUT, f".gnome-{self.scale}x-{name}.png")
-        width, height = OUTPUT
-        run_quiet("import", "-window", "root", "-crop", f"{width * self.scale}x{height * self.scale}+0+0",
-                  "+repage", path)
-        return path
-
-    def frame(self, reference, region):
-        """What differs from the reference grab inside region (x0, x1 in the output's pixels), in
-        device pixels: (x, y, width, height), or None."""
-        now = self.grab("now")
-        x0, x1 = region
-        s = self.scale
-        box = run_quiet("convert", reference, now, "-compose", "difference", "-composite", "-fill", "black",
-                        "-draw", f"rectangle 0,0,{x0 * s - 1},{OUTPUT[1] * s}", "-draw",
-                        f"rectangle {x1 * s},0,{OUTPUT[0] * s},{OUTPUT[1] * s}", "-threshold", "1%",
-                        "-format", "%@", "info:")
-        size, x, y = box.split("+")
-        width, height = (int(v) for v in size.split("x"))
-        return (int(x), int(y), width, height) if width > 0 and height > 0 else None
-
-    def settled_frame(self, reference, region):
-        self.park_pointer()
-        frame = self.frame(reference, region)
-        for _ in range(20):
-            time.sleep(0.2)
-            again = self.frame(reference, region)
-            if again == frame:
-                break
-            frame = again
-        return frame
-
-    def click(self, point):
-        run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]))
-        time.sleep(0.2)
-        run_quiet("xdotool", "click", "1")
-
-    def title_button(self, frame, button):
-        x, y, width, _ = frame
-        return x + width - BUTTON_CENTRES_FROM_RIGHT[button] * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
-
-    def drag_title(self, frame, to):
-        x, y, _, _ = frame
-        grab_x, grab_y = x + 60 * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
-        run_quiet("xdotool", "mousemove", str(grab_x), str(grab_y), "mousedown", "1")
-        for step in range(1, 11):
-            run_quiet("xdotool", "mousemove", str(grab_x + (to[0] * self.scale - x) * step // 10),
-                      str(grab_y + (to[1] * self.scale - y) * step // 10))
-            time.sleep(0.05)
-        run_quiet("xdotool", "mouseup", "1")
-        time.sleep(0.5)
-
-
-def screenshot(frame, name):
-    x, y, width, height = frame
-    run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", os.path.join(OUT, name))
+        super().__init__(scale, OUTPUT, ["mutter", "--nested", "--wayland", "--no-x11", f"--wayland-display={socket}"],
+                         socket, environment)
 
 
 def border_probes(frame, scale):
@@ -183,7 +105,7 @@ def help_window(mutter, process, item, name, shot, reference):
     region = (0, MAIN_PLACE[0])
     frame = mutter.settled_frame(reference, region)
     if check(frame is not None, f"scale {mutter.scale}: {name} shows left of the main window"):
-        screenshot(frame, f"gnome-{mutter.scale}x-{shot}.png")
+        mutter.screenshot(frame, f"gnome-{mutter.scale}x-{shot}")
         maximize_ten_times(mutter, process, name, reference, region)
         mutter.click(mutter.title_button(frame, "close"))
     check(wait_for(lambda: find(APP, "dialog", name) is None, 5) is not None, f"{name} closes")
@@ -206,27 +128,30 @@ def journey(scale):
             return
         time.sleep(1.0)
         everything = (0, OUTPUT[0])
-        frame = mutter.settled_frame(mutter.empty, everything)
-        screenshot(frame, f"gnome-{scale}x-calculator.png")
-        maximize_ten_times(mutter, process, "the main window", mutter.empty, everything)
+        frame = mutter.settled_frame(mutter.empty_pixels, everything)
+        if frame is not None:
+            mutter.screenshot(frame, f"gnome-{scale}x-calculator")
+        maximize_ten_times(mutter, process, "the main window", mutter.empty_pixels, everything)
 
         # Widened where GNOME placed the window, the function layout stays on the output.
         press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
         fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
         check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
         time.sleep(0.5)
-        frame = mutter.settled_frame(mutter.empty, everything)
-        screenshot(frame, f"gnome-{scale}x-function.png")
+        frame = mutter.settled_frame(mutter.empty_pixels, everything)
+        if not check(frame is not None, f"scale {scale}: the function layout shows"):
+            return
+        mutter.screenshot(frame, f"gnome-{scale}x-function")
         x, y, width, height = frame
         check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * scale and y + height <= OUTPUT[1] * scale,
               f"scale {scale}: the function layout {frame} lies on the output")
-        maximize_ten_times(mutter, process, "the function layout", mutter.empty, everything)
+        maximize_ten_times(mutter, process, "the function layout", mutter.empty_pixels, everything)
 
         # The dialogs open at GNOME's place for new windows, left of the main window.
         mutter.drag_title(frame, MAIN_PLACE)
         mutter.park_pointer()
         time.sleep(0.3)
-        reference = mutter.grab("main")
+        reference = mutter.pixels()
         help_window(mutter, process, "关于...", "About Vextorin", "about", reference)
         help_window(mutter, process, "版本 ...", "版本信息", "version", reference)
         check(process.poll() is None, f"scale {scale}: the program is still running")
@@ -234,6 +159,7 @@ def journey(scale):
         if process is not None:
             stop(process)
         mutter.stop()
+        mutter.remove_leftovers()
     with open(stderr_path, errors="replace") as log:
         asked = [line.strip() for line in log if "-> xdg_activation_v1@" in line]
     check(not asked, f"scale {scale}: activation requests: {asked[:4]}")
@@ -242,6 +168,4 @@ def journey(scale):
 started = time.time()
 SCALE = int(sys.argv[3])
 journey(SCALE)
-for leftover in (f for f in os.listdir(OUT) if f.startswith(f".gnome-{SCALE}x-")):
-    os.remove(os.path.join(OUT, leftover))
 finish(f"end-to-end on GNOME's compositor at scale {SCALE}", started)

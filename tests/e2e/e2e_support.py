@@ -1,7 +1,8 @@
 """What the end-to-end passes share: their arguments, the checks and the report, waits, keys typed
 on the X server, the accessibility tree (AT-SPI), the program's process, and the exported bitmap.
 
-Imported by e2e_test.py (X11), e2e_wayland.py (Wayland) and orca_test.py (the screen reader). The
+Imported by e2e_test.py (X11), e2e_wayland.py and e2e_gnome.py (Wayland: weston and GNOME's
+mutter, whose nested compositor both take from compositor.py) and orca_test.py (the screen reader). The
 accessibility library is loaded on first use only: the screen reader's pass reads the reader's
 log, never the tree, and stays one client fewer on the accessibility bus.
 """
@@ -23,7 +24,9 @@ _started = time.time()
 
 
 def check(condition, what):
-    """Records a failure unless condition holds; returns condition."""
+    """Records a failure unless condition holds; returns condition. With E2E_TRACE set in the
+    environment every check is printed with the seconds since the start, to see where a pass spends
+    its time."""
     if os.environ.get("E2E_TRACE"):
         print(f"{time.time() - _started:7.1f} {what}", flush=True)
     if not condition:

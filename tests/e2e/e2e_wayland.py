@@ -14,145 +14,56 @@ Usage: e2e_wayland.py <vextorin binary> <folder for screenshots and exported fil
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-from Xlib import X, display
-
+from compositor import NestedCompositor
 from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
-                         find, finish, main_window, press, press_later, run_quiet, same, save_field, set_text, shown_result, states,
+                         find, finish, main_window, press, press_later, save_field, set_text, shown_result, states,
                          stop, text_of, wait_for, wait_for_plot, walk)
 
-# Qt's title bar on Wayland, in the window's own pixels: 30 high, the buttons 18 wide and 5 apart,
-# the rightmost 8 from the window's right edge.
-TITLE_HEIGHT = 30
-BUTTON_CENTRES_FROM_RIGHT = {"close": 8 + 9, "maximize": 8 + 18 + 5 + 9}
 FUNCTION_WIDTH = 783  # the function layout's window, title bar included, in the window's own pixels
 PANEL_HEIGHT = 40  # weston's panel along the top, and a little more: its clock changes
 APP = None  # the program on the accessibility bus, once started
 
 
-class Compositor:
-    """Weston on the X server, its output at the top-left corner, scale device pixels per pixel."""
+class Compositor(NestedCompositor):
+    """Weston on the X server."""
+
+    name = "weston"
+    parking = (640, 880)  # on the desktop below the window, where the pointer looks the same in every screenshot
 
     def __init__(self, scale):
-        self.scale = scale
-        self.socket = f"vextorin-e2e-{scale}"
-        self.log = open(os.path.join(OUT, f"weston-{scale}x.txt"), "w")
-        self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}", "--width=1280", "--height=900",
-             f"--scale={scale}", "--use-pixman", "--idle-time=0"], stdout=self.log, stderr=subprocess.STDOUT)
-        socket_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
-        check(wait_for(lambda: os.path.exists(socket_path), 20) is not None, f"weston at scale {scale} starts")
-        # The empty desktop, once the shell has drawn its background and panel: two grabs alike.
-        self.park_pointer()
-        self.root = display.Display().screen().root
-        self.empty_pixels = None
-        self.empty = None
-        for attempt in range(40):
-            time.sleep(0.5)
-            path = self.grab(f"empty{attempt % 2}")
-            if self.empty is not None and same(self.empty, path):
-                break
-            self.empty = path
-        self.empty_pixels = self.output_pixels()
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-        self.log.close()
-
-    def park_pointer(self):
-        # On the desktop below the window, where the pointer looks the same in every screenshot.
-        run_quiet("xdotool", "mousemove", str(640 * self.scale), str(880 * self.scale))
-
-    def grab(self, name):
-        path = os.path.join(OUT, f".wayland-{self.scale}x-{name}.png")
-        width, height = 1280 * self.scale, 900 * self.scale
-        run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+0+0", "+repage", path)
-        return path
-
-    def output_pixels(self):
-        """The output's pixels as the X server holds them, one row after another."""
-        width, height = 1280 * self.scale, 900 * self.scale
-        return self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        socket = f"vextorin-e2e-{scale}"
+        super().__init__(scale, (1280, 900),
+                         ["weston", "--backend=x11-backend.so", f"--socket={socket}", "--width=1280", "--height=900",
+                          f"--scale={scale}", "--use-pixman", "--idle-time=0"], socket)
 
     def window_frame(self):
         """The program's window on the output (title bar included) in device pixels: what differs from
         the empty desktop below the panel."""
-        self.park_pointer()
-        time.sleep(0.3)
-        empty, now = self.empty_pixels, self.output_pixels()
-        width, height = 1280 * self.scale, 900 * self.scale
-        stride = len(now) // height
-        rows = [row for row in range(PANEL_HEIGHT * self.scale, height)
-                if now[row * stride:(row + 1) * stride] != empty[row * stride:(row + 1) * stride]]
-        if not rows:
-            return 0, 0, 0, 0
-        left, right = width, 0
-        for row in range(rows[0], rows[-1] + 1):
-            start = row * stride
-            a, b = now[start:start + stride], empty[start:start + stride]
-            if a == b:
-                continue
-            first = next(i for i in range(0, stride, 4) if a[i:i + 4] != b[i:i + 4]) // 4
-            last = next(i for i in range(stride - 4, -1, -4) if a[i:i + 4] != b[i:i + 4]) // 4
-            left, right = min(left, first), max(right, last)
-        return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
+        return self.frame(self.empty_pixels, top=PANEL_HEIGHT)
 
     def settled_window_frame(self):
-        """The window's frame once two measurements agree: a closed menu or dialog may still show
-        for a moment."""
-        frame = self.window_frame()
-        for _ in range(20):
-            again = self.window_frame()
-            if again == frame:
-                break
-            frame = again
-        return frame
+        return self.settled_frame(self.empty_pixels, top=PANEL_HEIGHT)
 
-    def screenshot(self, name):
-        x, y, width, height = self.settled_window_frame()
-        path = os.path.join(OUT, f"wayland-{self.scale}x-{name}.png")
-        run_quiet("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", path)
-        return path
+    def window_screenshot(self, name):
+        frame = self.settled_window_frame()
+        return self.screenshot(frame, f"wayland-{self.scale}x-{name}") if frame else None
 
     def move_window_to_the_left(self):
         """Drags the window by its title bar to the output's left edge: weston places a new window
         anywhere, and the function layout must fit on the output beside it. A program still busy
         starting may take the press too late for the compositor to start the drag: then again."""
         for _ in range(3):
-            self.drag_window_to_the_left()
+            self.drag_title(self.settled_window_frame(), (20, 50))
             x, y, _, _ = self.settled_window_frame()
             if abs(x - 20 * self.scale) <= 2 * self.scale and abs(y - 50 * self.scale) <= 2 * self.scale:
                 return True
         return False
 
-    def drag_window_to_the_left(self):
-        x, y, _, _ = self.settled_window_frame()
-        grab_x, grab_y = x + 60 * self.scale, y + (TITLE_HEIGHT // 2) * self.scale
-        run_quiet("xdotool", "mousemove", str(grab_x), str(grab_y), "mousedown", "1")
-        for step in range(1, 11):
-            run_quiet("xdotool", "mousemove", str(grab_x + (20 * self.scale - x) * step // 10),
-                      str(grab_y + (50 * self.scale - y) * step // 10))
-            time.sleep(0.05)
-        run_quiet("xdotool", "mouseup", "1")
-        time.sleep(0.3)
-
-    def title_button(self, button, frame=None):
-        x, y, width, _ = frame or self.window_frame()
-        return (x + width - BUTTON_CENTRES_FROM_RIGHT[button] * self.scale,
-                y + (TITLE_HEIGHT // 2) * self.scale)
-
-    def click(self, point):
-        # Over the button first, as a hand moves: the window learns that the pointer entered it.
-        run_quiet("xdotool", "mousemove", str(point[0]), str(point[1]))
-        time.sleep(0.2)
-        run_quiet("xdotool", "click", "1")
-
     def click_title_button(self, button):
-        self.click(self.title_button(button, self.settled_window_frame()))
+        self.click(self.title_button(self.settled_window_frame(), button))
 
 
 def start(compositor, stderr_path):
@@ -256,12 +167,12 @@ def close_during_scan(compositor, process, window):
     check(not enabled(draw), "the scan still runs")
     # The title bar's close button, measured from the click, once the window shows the function
     # layout's width.
-    frame = wait_for(lambda: (lambda f: f if f[2] >= FUNCTION_WIDTH * compositor.scale else None)(
+    frame = wait_for(lambda: (lambda f: f if f and f[2] >= FUNCTION_WIDTH * compositor.scale else None)(
         compositor.settled_window_frame()), 5)
     if not check(frame is not None, f"scale {compositor.scale}: the function layout shows during the scan: "
                                     f"{compositor.window_frame()}"):
         return
-    close = compositor.title_button("close", frame)
+    close = compositor.title_button(frame, "close")
     started = time.time()
     compositor.click(close)
     try:
@@ -289,18 +200,18 @@ def journey(scale):
             if not check(window is not None, f"scale {scale}: the main window appears on the accessibility bus"):
                 return
             equals_cases(window)
-            compositor.screenshot("calculator")
+            compositor.window_screenshot("calculator")
             maximize_request(compositor, process, window)
             left, right, draw = function_layout(window)
             time.sleep(0.5)
-            function = compositor.screenshot("function")
+            function = compositor.window_screenshot("function")
             # The window draws on after the maximize button: the wider layout shows.
-            check(compositor.settled_window_frame()[2] >= FUNCTION_WIDTH * scale,
+            check((compositor.settled_window_frame() or (0, 0, 0, 0))[2] >= FUNCTION_WIDTH * scale,
                   f"scale {scale}: the function layout shows after the maximize button: {function}")
             plot(left, right, draw, "y", "sin(x)")
             plot(left, right, draw, "x*x+y*y", "1")
             time.sleep(0.3)
-            compositor.screenshot("plot")
+            compositor.window_screenshot("plot")
             export(window, folder)
             maximize_request(compositor, process, window)
         finally:
@@ -313,6 +224,7 @@ def journey(scale):
             stop(process)
     finally:
         compositor.stop()
+        compositor.remove_leftovers()
         shutil.rmtree(folder, ignore_errors=True)
     for path in stderr_paths:
         with open(path) as stderr:
@@ -324,6 +236,4 @@ def journey(scale):
 started = time.time()
 for scale in (1, 2):
     journey(scale)
-for leftover in (f for f in os.listdir(OUT) if f.startswith(".wayland-")):
-    os.remove(os.path.join(OUT, leftover))
 finish("end-to-end on Wayland", started)

@@ -122,13 +122,21 @@ def said_after(said, words):
     return said[last + 1:]
 
 
-def journey(name, steps, wanted, timeout=10.0):
-    """Runs the steps, waits until the reader is quiet, and checks what it said."""
+def journey(name, steps, wanted, timeout=10.0, undo=None):
+    """Runs the steps, waits until the reader is quiet, and checks what it said. With undo (steps
+    that take the program back to where it was), a journey the reader answered with silence alone
+    (the key's name at most) runs once more: the reader now and then takes a menu opened at once
+    after another closed as its focus without a word, and a second try shows whether the program
+    or the reader was silent."""
     mark = speech.mark()
     steps()
     speech.wait_for(mark, lambda said: wanted(said), timeout)
     said = speech.settle(mark)
     print(f"{name}: {said}", flush=True)
+    if undo is not None and not wanted(said) and len(said) <= 1:
+        undo()
+        speech.settle(speech.mark())
+        return journey(f"{name} (again)", steps, wanted, timeout)
     check(wanted(said), f"{name}: the reader said {said}")
     return said
 
@@ -240,7 +248,8 @@ def run():
         journey("out of the tool bars", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
         # The menus by their access keys: the first item is spoken, and the menu stays open.
         for access, item in (("alt+f", "导出(S)..."), ("alt+g", "缩小"), ("alt+h", "版本 ...")):
-            journey(access, lambda: key(access), lambda said: any(s.startswith(item) for s in said))
+            journey(access, lambda: key(access), lambda said: any(s.startswith(item) for s in said),
+                    undo=lambda: key("Escape"))
             # The reader is told the focus is back in the edit box: it does not go on reading the menu.
             journey(f"{access}: Escape", lambda: key("Escape"),
                     lambda said: "escape" in said and any("等式" in s for s in said))
