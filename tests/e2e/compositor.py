@@ -35,12 +35,15 @@ def first_difference(a, b):
 
 class NestedCompositor:
     """The compositor's process, its output of output_size pixels at the given scale, and the
-    pictures of it: `empty` (a file) and `empty_pixels`, the output once its desktop has settled.
+    pictures of it: `empty` (a file) and `empty_reference`, the output once its desktop has settled.
     Subclasses give `name` (the files' prefix) and `parking`, where the pointer rests in output
     pixels, clear of every window."""
 
     name = "compositor"
     parking = (0, 0)
+    # Whether the desktop's pixels beside a window stay exactly as they were without it; where
+    # they do not, windows are found by ImageMagick with a tolerance of 1 %, from picture files.
+    exact = True
 
     def __init__(self, scale, output_size, command, socket, environment=None):
         self.scale = scale
@@ -60,7 +63,11 @@ class NestedCompositor:
             if self.empty is not None and same(self.empty, path):
                 break
             self.empty = path
-        self.empty_pixels = self.pixels()
+        self.empty_reference = self.reference("empty")
+
+    def reference(self, name):
+        """The output as it is now, to find windows by what differs from it later."""
+        return self.pixels() if self.exact else self.grab(name)
 
     def stop(self):
         self.process.terminate()
@@ -81,19 +88,24 @@ class NestedCompositor:
         return path
 
     def pixels(self):
-        """The output's pixels as the X server holds them, one row after another."""
+        """The output's pixels as the X server holds them, one row after another, four bytes each;
+        the fourth, which a depth of 24 leaves undefined (nested mutter fills it), is cleared."""
         width, height = self.device(*self.output_size)
-        return self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        pixels = bytearray(self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data)
+        pixels[3::4] = bytes(len(pixels) // 4)
+        return bytes(pixels)
 
     def frame(self, reference, columns=None, top=0):
-        """What differs from the reference pixels, in device pixels (x, y, width, height), or None:
-        within columns (x0, x1 in output pixels) and below row top, if given."""
+        """What differs from the reference, in device pixels (x, y, width, height), or None: within
+        columns (x0, x1 in output pixels) and below row top, if given."""
         self.park_pointer()
         time.sleep(0.3)
-        now = self.pixels()
         width, height = self.device(*self.output_size)
-        stride = len(now) // height
         x0, x1 = (v * self.scale for v in columns) if columns else (0, width)
+        if not self.exact:
+            return self.tolerant_frame(reference, x0, x1, top * self.scale)
+        now = self.pixels()
+        stride = len(now) // height
         span = slice(x0 * 4, x1 * 4)
 
         def row_of(picture, row):
@@ -108,6 +120,20 @@ class NestedCompositor:
             left = min(left, x0 + first_difference(a, b) // 4)
             right = max(right, x0 + (len(a) - 1 - first_difference(a[::-1], b[::-1])) // 4)
         return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
+
+    def tolerant_frame(self, reference, x0, x1, top):
+        now = self.grab("now")
+        width, height = self.device(*self.output_size)
+        blackened = ["-fill", "black", "-draw", f"rectangle 0,0,{width},{top - 1}"] if top > 0 else []
+        if x0 > 0:
+            blackened += ["-draw", f"rectangle 0,0,{x0 - 1},{height}"]
+        if x1 < width:
+            blackened += ["-draw", f"rectangle {x1},0,{width},{height}"]
+        box = run_quiet("convert", reference, now, "-compose", "difference", "-composite", *blackened,
+                        "-threshold", "1%", "-format", "%@", "info:")
+        size, x, y = box.split("+")
+        w, h = (int(v) for v in size.split("x"))
+        return (int(x), int(y), w, h) if w > 0 and h > 0 else None
 
     def settled_frame(self, reference, columns=None, top=0):
         """The frame once two measurements agree: a closed menu or dialog may still show for a

@@ -36,6 +36,7 @@ class Mutter(NestedCompositor):
     """Mutter nested on the X server."""
 
     name = "mutter"
+    exact = False  # mutter draws its background a shade differently once a window shows
     parking = (5, 795)  # below the dialogs and left of the main window, where nothing of the program shows
 
     def __init__(self, scale):
@@ -128,30 +129,30 @@ def journey(scale):
             return
         time.sleep(1.0)
         everything = (0, OUTPUT[0])
-        frame = mutter.settled_frame(mutter.empty_pixels, everything)
+        frame = mutter.settled_frame(mutter.empty_reference, everything)
         if frame is not None:
             mutter.screenshot(frame, f"gnome-{scale}x-calculator")
-        maximize_ten_times(mutter, process, "the main window", mutter.empty_pixels, everything)
+        maximize_ten_times(mutter, process, "the main window", mutter.empty_reference, everything)
 
         # Widened where GNOME placed the window, the function layout stays on the output.
         press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
         fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
         check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
         time.sleep(0.5)
-        frame = mutter.settled_frame(mutter.empty_pixels, everything)
+        frame = mutter.settled_frame(mutter.empty_reference, everything)
         if not check(frame is not None, f"scale {scale}: the function layout shows"):
             return
         mutter.screenshot(frame, f"gnome-{scale}x-function")
         x, y, width, height = frame
         check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * scale and y + height <= OUTPUT[1] * scale,
               f"scale {scale}: the function layout {frame} lies on the output")
-        maximize_ten_times(mutter, process, "the function layout", mutter.empty_pixels, everything)
+        maximize_ten_times(mutter, process, "the function layout", mutter.empty_reference, everything)
 
         # The dialogs open at GNOME's place for new windows, left of the main window.
         mutter.drag_title(frame, MAIN_PLACE)
         mutter.park_pointer()
         time.sleep(0.3)
-        reference = mutter.pixels()
+        reference = mutter.reference("main")
         help_window(mutter, process, "关于...", "About Vextorin", "about", reference)
         help_window(mutter, process, "版本 ...", "版本信息", "version", reference)
         check(process.poll() is None, f"scale {scale}: the program is still running")

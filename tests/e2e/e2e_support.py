@@ -72,6 +72,40 @@ def atspi():
     return pyatspi
 
 
+class Notices:
+    """The notifications the program shows for a screen reader to speak (a notification object
+    coming into view), as the accessibility bus delivers them."""
+
+    def __init__(self):
+        self.said = []
+        atspi().Registry.registerEventListener(self._showing, "object:state-changed:showing")
+
+    def _showing(self, event):
+        try:
+            if event.detail1 == 1 and event.source.getRoleName() == "notification":
+                self.said.append(event.source.name)
+        except Exception:  # the object may be gone already
+            pass
+
+    def _pump(self, seconds):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        end = time.time() + seconds
+        while time.time() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.01)
+
+    def take(self, wait=5.0, settle=0.4):
+        """What was shown since the last call: waits for the first, then for stragglers."""
+        end = time.time() + wait
+        while not self.said and time.time() < end:
+            self._pump(0.05)
+        self._pump(settle)
+        said, self.said = self.said, []
+        return said
+
+
 def children(acc):
     try:
         return [c for c in acc if c is not None]

@@ -17,11 +17,10 @@ import time
 
 import pyatspi
 import Xlib.X
-from gi.repository import GLib
 import Xlib.display
 import Xlib.protocol.event
 
-from e2e_support import (BINARY, OUT, application, check, check_evaluation, check_exported_bitmap, enabled, find, finish,
+from e2e_support import (BINARY, OUT, Notices, application, check, check_evaluation, check_exported_bitmap, enabled, find, finish,
                          key, main_window, save_field, set_text, shown_result, states, stop, text_of, type_text, usable,
                          wait_for, wait_for_plot, walk)
 
@@ -57,39 +56,6 @@ def ask_to_close(window_id):
 
 def screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(OUT, name + ".png")], check=True)
-
-
-class Notices:
-    """The notifications the program shows for a screen reader to speak (a notification object
-    coming into view), as the accessibility bus delivers them."""
-
-    def __init__(self):
-        self.said = []
-        pyatspi.Registry.registerEventListener(self._showing, "object:state-changed:showing")
-
-    def _showing(self, event):
-        try:
-            if event.detail1 == 1 and event.source.getRoleName() == "notification":
-                self.said.append(event.source.name)
-        except Exception:  # the object may be gone already
-            pass
-
-    def _pump(self, seconds):
-        context = GLib.MainContext.default()
-        end = time.time() + seconds
-        while time.time() < end:
-            while context.pending():
-                context.iteration(False)
-            time.sleep(0.01)
-
-    def take(self, wait=5.0, settle=0.4):
-        """What was shown since the last call: waits for the first, then for stragglers."""
-        end = time.time() + wait
-        while not self.said and time.time() < end:
-            self._pump(0.05)
-        self._pump(settle)
-        said, self.said = self.said, []
-        return said
 
 
 # --- the run ----------------------------------------------------------------------------------

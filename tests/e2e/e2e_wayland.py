@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from compositor import NestedCompositor
-from e2e_support import (BINARY, OUT, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
+from e2e_support import (BINARY, OUT, Notices, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
                          find, finish, main_window, press, press_later, save_field, set_text, shown_result, states,
                          stop, text_of, wait_for, wait_for_plot, walk)
 
@@ -42,10 +42,10 @@ class Compositor(NestedCompositor):
     def window_frame(self):
         """The program's window on the output (title bar included) in device pixels: what differs from
         the empty desktop below the panel."""
-        return self.frame(self.empty_pixels, top=PANEL_HEIGHT)
+        return self.frame(self.empty_reference, top=PANEL_HEIGHT)
 
     def settled_window_frame(self):
-        return self.settled_frame(self.empty_pixels, top=PANEL_HEIGHT)
+        return self.settled_frame(self.empty_reference, top=PANEL_HEIGHT)
 
     def window_screenshot(self, name):
         frame = self.settled_window_frame()
@@ -97,16 +97,23 @@ def equals_cases(window):
         before = shown_result(result)
         set_text(edit1, text)
         check(text_of(edit1) == text, f"input line holds {text!r}")
+        NOTICES.take(wait=0, settle=0.1)
         if error is None:
             press(equals)
         else:
             press_later(("frame", "Vextorin"), ("panel", "数字键"), ("push button", "="))
+        spoken = [] if error is not None else ["结果 " + expected] if expected is not None else [notice]
+        said = NOTICES.take(wait=5 if spoken else 1)
+        check(said == spoken, f"{text!r} =: notices {said}, wanted {spoken}")
         check_evaluation(APP, result, status, f"{text!r} =", before, expected, notice, error)
 
 
 def function_layout(window):
     fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
+    NOTICES.take(wait=0, settle=0.1)
     press(fun)
+    said = NOTICES.take()
+    check(said == ["函数 开"], f"函数: notices {said}")
     fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
     check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None,
           "函数 reads on in the function layout")
@@ -119,8 +126,11 @@ def function_layout(window):
 def plot(left, right, draw, l, r):
     set_text(left, l)
     set_text(right, r)
+    NOTICES.take(wait=0, settle=0.1)
     press(draw)
     check(wait_for_plot(draw), f"{l} = {r} drawn")
+    said = NOTICES.take()
+    check(said == ["绘图完成"], f"{l} = {r}: notices {said}")
 
 
 def export(window, folder):
@@ -139,10 +149,25 @@ def export(window, folder):
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return
+    NOTICES.take(wait=0, settle=0.1)
     press(save)
     wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10)
     check(find(APP, "dialog") is None, "the save dialog closed")
+    said = NOTICES.take()
+    check(said == ["已导出 plot.bmp"], f"the export: notices {said}")
     check_exported_bitmap(path)
+
+
+def zoom(window):
+    """Zooming clears the curves, as the reader is told."""
+    for name, notice in (("放大", "放大，曲线已清除"), ("缩小", "缩小，曲线已清除")):
+        button = find(window, "push button", name)
+        if not check(button is not None, f"the {name} button"):
+            return
+        NOTICES.take(wait=0, settle=0.1)
+        press(button)
+        said = NOTICES.take()
+        check(said == [notice], f"{name}: notices {said}")
 
 
 def maximize_request(compositor, process, window):
@@ -213,6 +238,7 @@ def journey(scale):
             time.sleep(0.3)
             compositor.window_screenshot("plot")
             export(window, folder)
+            zoom(window)
             maximize_request(compositor, process, window)
         finally:
             stop(process)
@@ -234,6 +260,7 @@ def journey(scale):
 
 
 started = time.time()
+NOTICES = Notices()  # the notifications a screen reader speaks, as the accessibility bus delivers them
 for scale in (1, 2):
     journey(scale)
 finish("end-to-end on Wayland", started)

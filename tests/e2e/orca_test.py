@@ -228,6 +228,10 @@ def run():
                 lambda said: any("函数图象" in s for s in said) and any("x = 0.00: y = 0.00" in s for s in said))
         journey("the trace at x = π/2", lambda: key(*(["shift+Right"] * 15 + ["Right"] * 7)),
                 lambda said: any("x = 1.57: y = 1.00" in s for s in said))
+        # Up and Down choose among the curves of the column: the sine has one.
+        for arrow in ("Down", "Up"):
+            journey(f"{arrow}: the curves at x = π/2", lambda: key(arrow),
+                    lambda said: any("y = 1.00，第 1 条，共 1 条" in s for s in said))
         journey("out of the picture", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
         journey("Ctrl+S: the save dialog", lambda: key("ctrl+s"), lambda said: any("另存为" in s for s in said))
         journey("exported", lambda: (type_text("sine"), key("Return")),
@@ -240,6 +244,10 @@ def run():
         # colour menu, Escape leaves.
         journey("F10", lambda: key("F10"), lambda said: any("函数曲线的颜色" in s for s in said))
         journey("the colour menu", lambda: key("space"), lambda said: any("Blue" in s for s in said))
+        # A colour chosen is spoken; the focus goes back to the colour button, which opens the menu again.
+        journey("a colour chosen", lambda: key("Down", "Return"), lambda said: any("颜色 Black" in s for s in said))
+        journey("the colour menu again", lambda: key("space"),
+                lambda said: any("Blue" in s or "Black" in s for s in said))
         # Qt reports the window as activated once the menu shows, so the reader then says the
         # window's name; the menu stays open and Escape closes it.
         journey("the menu closed", lambda: key("Escape"), lambda said: "escape" in said)
