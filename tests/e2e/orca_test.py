@@ -265,7 +265,7 @@ def run():
         # (Opened again, the menu's first item is not spoken: the reader took it as its focus,
         # silently, when the window's activation interrupted the last opening.)
         journey("alt+h, Down", lambda: (key("alt+h"), time.sleep(0.5), key("Down")),
-                lambda said: any(s.startswith("关于") for s in said))
+                lambda said: any(s.startswith("关于") for s in said), undo=lambda: key("Escape"))
         journey("the about window", lambda: key("Return"),
                 lambda said: any("科学计算器" in s and "Version 1.21" in s for s in said))
         journey("the about window closed", lambda: key("Escape"), lambda said: any("等式" in s for s in said))
