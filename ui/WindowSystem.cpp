@@ -32,14 +32,15 @@ constexpr std::chrono::milliseconds kRefusalWait{500};
 bool IsFixedSize(const QWindow* window) { return window->minimumSize() == window->maximumSize(); }
 
 // Qt's title bar asks the compositor for the maximized state on any window, before the window
-// hears of it, and Qt keeps the state as asked. The window's size limits stay in force. A
-// compositor that refuses sends nothing, and the window only takes back its record of the state.
-// One that maximizes it all the same (GNOME's, weston) configures the maximized size, which
-// xdg-shell obliges the window's next frame to have; Qt has acknowledged it by the time the
-// window hears of the state, and keeps the window at its fixed size. So the window draws no frame
-// from the request until the compositor has refused or restored it: its exposures and update
-// requests are held back, restoring is asked for as soon as the maximized state is in force, and
-// the restored configure is acknowledged before anything is drawn again.
+// hears of it, and Qt keeps the state as asked. The window's size limits stay in force, and the
+// request is taken back in the same message (weston then configures nothing). A compositor that
+// refuses sends nothing, and the window only takes back its record of the state. One that
+// maximizes it all the same (GNOME's) configures the maximized size, which xdg-shell obliges the
+// window's next frame to have; Qt has acknowledged it by the time the window hears of the state,
+// and keeps the window at its fixed size. So the window draws no frame from the request until the
+// compositor has refused or restored it: its exposures and update requests are held back,
+// restoring is asked for again as soon as the maximized state is in force, and the restored
+// configure is acknowledged before anything is drawn again.
 class FixedSizeWindowGuard : public QObject {
 public:
     using QObject::QObject;
