@@ -19,7 +19,7 @@ import time
 
 from compositor import NestedCompositor
 from e2e_support import (BINARY, OUT, Notices, application, atspi, check, check_evaluation, check_exported_bitmap, enabled,
-                         find, finish, main_window, press, press_later, save_field, set_text, shown_result, states,
+                         find, finish, key, main_window, press, press_later, save_field, set_text, shown_result, states,
                          stop, text_of, wait_for, wait_for_plot, walk)
 
 FUNCTION_WIDTH = 783  # the function layout's window, title bar included, in the window's own pixels
@@ -158,6 +158,26 @@ def export(window, folder):
     check_exported_bitmap(path)
 
 
+def reader_keys(compositor, window):
+    """The reader's own keys, typed on weston's keyboard once the window has it back from the save
+    dialog: F2 speaks the answer, Ctrl+T enters the picture's trace and speaks its first column,
+    Right the next, Escape leaves it."""
+    check(wait_for(lambda: states(window).contains(atspi().STATE_ACTIVE), 5) is not None,
+          f"scale {compositor.scale}: the window active again after the save dialog")
+    time.sleep(0.3)  # the keyboard's focus comes with the activation
+    NOTICES.take(wait=0, settle=0.1)
+    key("F2")
+    said = NOTICES.take()
+    check(said == ["结果 -1E-5"], f"scale {compositor.scale}: F2: notices {said}")
+    key("ctrl+t")
+    said = NOTICES.take()
+    check(len(said) == 1 and said[0].startswith("x = "), f"scale {compositor.scale}: Ctrl+T: notices {said}")
+    key("Right")
+    said = NOTICES.take()
+    check(len(said) == 1 and said[0].startswith("x = "), f"scale {compositor.scale}: the trace's Right: notices {said}")
+    key("Escape")
+
+
 def zoom(window):
     """Zooming clears the curves, as the reader is told."""
     for name, notice in (("放大", "放大，曲线已清除"), ("缩小", "缩小，曲线已清除")):
@@ -238,6 +258,7 @@ def journey(scale):
             time.sleep(0.3)
             compositor.window_screenshot("plot")
             export(window, folder)
+            reader_keys(compositor, window)
             zoom(window)
             maximize_request(compositor, process, window)
         finally:
