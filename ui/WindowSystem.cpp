@@ -82,6 +82,7 @@ private:
     }
 
     static bool IsHeld(const QWindow* window) { return window->property(kHeldProperty).toBool(); }
+    static bool IsApplied(const QWindow* window) { return window->property(kAppliedProperty).toBool(); }
 
     static void Release(QWindow* window) {
         window->setProperty(kHeldProperty, QVariant());
@@ -93,16 +94,16 @@ private:
     // may come with the next configure, which Qt acknowledges before the window hears of it. A
     // compositor that refuses sends nothing, and the window draws again after a moment.
     static void StateRecorded(QWindow* window) {
-        const bool takesTheScreen = (window->windowStates() & kTakesTheScreen) != 0;
-        if (takesTheScreen && IsFixedSize(window) && !window->property(kAppliedProperty).toBool())
-            TakeBackAtOnce(window);
-        if (takesTheScreen && IsFixedSize(window) && !IsHeld(window)) {
-            window->setProperty(kHeldProperty, true);
-            QTimer::singleShot(kRefusalWait, window, [window] {
-                ReportErrors([&] {
-                    if (IsHeld(window) && !window->property(kAppliedProperty).toBool()) Release(window);
+        if ((window->windowStates() & kTakesTheScreen) && IsFixedSize(window)) {
+            if (!IsApplied(window)) TakeBackAtOnce(window);
+            if (!IsHeld(window)) {
+                window->setProperty(kHeldProperty, true);
+                QTimer::singleShot(kRefusalWait, window, [window] {
+                    ReportErrors([&] {
+                        if (IsHeld(window) && !IsApplied(window)) Release(window);
+                    });
                 });
-            });
+            }
         }
         SettleLater(window);
     }

@@ -9,10 +9,11 @@ class QApplication;
 bool CanMovePointer();
 
 /// On Wayland, where Qt draws the title bar itself with a maximize button on every window, keeps
-/// a fixed-size window at its size when that button is pressed: a compositor that maximizes the
-/// window (GNOME's and weston do, though its least and greatest sizes are equal) is asked at once
-/// to restore it, and the window draws nothing until it has; one that refuses sends nothing, and
-/// the window's record of its state goes back to normal. Elsewhere the window manager leaves
+/// a fixed-size window at its size when that button is pressed: the request is taken back in the
+/// same message (weston then does nothing), a compositor that maximizes the window all the same
+/// (GNOME's, though its least and greatest sizes are equal) is asked again to restore it, and the
+/// window draws nothing until it has; one that refuses sends nothing, and the window's record of
+/// its state goes back to normal. Elsewhere the window manager leaves
 /// fixed-size windows unmaximizable and nothing is installed.
 void InstallFixedSizeWindowGuard(QApplication* application);
 

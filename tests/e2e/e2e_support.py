@@ -96,6 +96,12 @@ class Notices:
                 context.iteration(False)
             time.sleep(0.01)
 
+    def after(self, action, wait=5.0):
+        """What was shown in answer to action: what came before it is dropped first."""
+        self.take(wait=0, settle=0.1)
+        action()
+        return self.take(wait=wait)
+
     def take(self, wait=5.0, settle=0.4):
         """What was shown since the last call: waits for the first, then for stragglers."""
         end = time.time() + wait

@@ -105,9 +105,7 @@ def calculator_cases(window):
 
     # Another page: its name is spoken, and its keys are found as shown, with their help, although
     # the tree was read (every_control_is_named) while the page was hidden.
-    NOTICES.take(wait=0, settle=0.1)
-    click(find(window, "page tab", "三角"))
-    said = NOTICES.take()
+    said = NOTICES.after(lambda: click(find(window, "page tab", "三角")))
     check(said == ["三角"], f"page change: notices {said}")
     sine = wait_for(lambda: find(window, "push button", "sin"), 5)
     if check(sine is not None, "the key sin shows after the page change"):
@@ -119,9 +117,7 @@ def calculator_cases(window):
 def function_layout(window, folder):
     fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
     check(not states(fun).contains(pyatspi.STATE_CHECKED), "函数 reads off in the calculator layout")
-    NOTICES.take(wait=0, settle=0.1)
-    click(fun)
-    said = NOTICES.take()
+    said = NOTICES.after(lambda: click(fun))
     check(said == ["函数 开"], f"函数: notices {said}")
     fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
     check(wait_for(lambda: states(fun).contains(pyatspi.STATE_CHECKED), 5) is not None,

@@ -47,6 +47,11 @@ class Compositor(NestedCompositor):
     def settled_window_frame(self):
         return self.settled_frame(self.empty_reference, top=PANEL_HEIGHT)
 
+    def function_layout_frame(self):
+        """The window's frame if it shows the function layout's width, else None."""
+        frame = self.settled_window_frame()
+        return frame if frame and frame[2] >= FUNCTION_WIDTH * self.scale else None
+
     def window_screenshot(self, name):
         frame = self.settled_window_frame()
         return self.screenshot(frame, f"wayland-{self.scale}x-{name}") if frame else None
@@ -97,22 +102,19 @@ def equals_cases(window):
         before = shown_result(result)
         set_text(edit1, text)
         check(text_of(edit1) == text, f"input line holds {text!r}")
-        NOTICES.take(wait=0, settle=0.1)
-        if error is None:
-            press(equals)
-        else:
-            press_later(("frame", "Vextorin"), ("panel", "数字键"), ("push button", "="))
         spoken = [] if error is not None else ["结果 " + expected] if expected is not None else [notice]
-        said = NOTICES.take(wait=5 if spoken else 1)
+        if error is None:
+            said = NOTICES.after(lambda: press(equals))
+        else:
+            said = NOTICES.after(lambda: press_later(("frame", "Vextorin"), ("panel", "数字键"), ("push button", "=")),
+                                 wait=1)
         check(said == spoken, f"{text!r} =: notices {said}, wanted {spoken}")
         check_evaluation(APP, result, status, f"{text!r} =", before, expected, notice, error)
 
 
 def function_layout(window):
     fun = find(find(window, "panel", "模式按钮"), "check box", "函数")
-    NOTICES.take(wait=0, settle=0.1)
-    press(fun)
-    said = NOTICES.take()
+    said = NOTICES.after(lambda: press(fun))
     check(said == ["函数 开"], f"函数: notices {said}")
     fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
     check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None,
@@ -126,10 +128,11 @@ def function_layout(window):
 def plot(left, right, draw, l, r):
     set_text(left, l)
     set_text(right, r)
-    NOTICES.take(wait=0, settle=0.1)
-    press(draw)
-    check(wait_for_plot(draw), f"{l} = {r} drawn")
-    said = NOTICES.take()
+
+    def drawn():
+        press(draw)
+        check(wait_for_plot(draw), f"{l} = {r} drawn")
+    said = NOTICES.after(drawn)
     check(said == ["绘图完成"], f"{l} = {r}: notices {said}")
 
 
@@ -149,11 +152,12 @@ def export(window, folder):
                 None)
     if not check(save is not None, "the save dialog's save button"):
         return
-    NOTICES.take(wait=0, settle=0.1)
-    press(save)
-    wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10)
-    check(find(APP, "dialog") is None, "the save dialog closed")
-    said = NOTICES.take()
+
+    def saved():
+        press(save)
+        wait_for(lambda: os.path.exists(path) and find(APP, "dialog") is None, 10)
+        check(find(APP, "dialog") is None, "the save dialog closed")
+    said = NOTICES.after(saved)
     check(said == ["已导出 plot.bmp"], f"the export: notices {said}")
     check_exported_bitmap(path)
 
@@ -165,16 +169,11 @@ def reader_keys(compositor, window):
     check(wait_for(lambda: states(window).contains(atspi().STATE_ACTIVE), 5) is not None,
           f"scale {compositor.scale}: the window active again after the save dialog")
     time.sleep(0.3)  # the keyboard's focus comes with the activation
-    NOTICES.take(wait=0, settle=0.1)
-    key("F2")
-    said = NOTICES.take()
+    said = NOTICES.after(lambda: key("F2"))
     check(said == ["结果 -1E-5"], f"scale {compositor.scale}: F2: notices {said}")
-    key("ctrl+t")
-    said = NOTICES.take()
-    check(len(said) == 1 and said[0].startswith("x = "), f"scale {compositor.scale}: Ctrl+T: notices {said}")
-    key("Right")
-    said = NOTICES.take()
-    check(len(said) == 1 and said[0].startswith("x = "), f"scale {compositor.scale}: the trace's Right: notices {said}")
+    for keys in ("ctrl+t", "Right"):
+        said = NOTICES.after(lambda: key(keys))
+        check(len(said) == 1 and said[0].startswith("x = "), f"scale {compositor.scale}: {keys}: notices {said}")
     key("Escape")
 
 
@@ -184,9 +183,7 @@ def zoom(window):
         button = find(window, "push button", name)
         if not check(button is not None, f"the {name} button"):
             return
-        NOTICES.take(wait=0, settle=0.1)
-        press(button)
-        said = NOTICES.take()
+        said = NOTICES.after(lambda: press(button))
         check(said == [notice], f"{name}: notices {said}")
 
 
@@ -212,8 +209,7 @@ def close_during_scan(compositor, process, window):
     check(not enabled(draw), "the scan still runs")
     # The title bar's close button, measured from the click, once the window shows the function
     # layout's width.
-    frame = wait_for(lambda: (lambda f: f if f and f[2] >= FUNCTION_WIDTH * compositor.scale else None)(
-        compositor.settled_window_frame()), 5)
+    frame = wait_for(compositor.function_layout_frame, 5)
     if not check(frame is not None, f"scale {compositor.scale}: the function layout shows during the scan: "
                                     f"{compositor.window_frame()}"):
         return
@@ -251,7 +247,7 @@ def journey(scale):
             time.sleep(0.5)
             function = compositor.window_screenshot("function")
             # The window draws on after the maximize button: the wider layout shows.
-            check((compositor.settled_window_frame() or (0, 0, 0, 0))[2] >= FUNCTION_WIDTH * scale,
+            check(compositor.function_layout_frame() is not None,
                   f"scale {scale}: the function layout shows after the maximize button: {function}")
             plot(left, right, draw, "y", "sin(x)")
             plot(left, right, draw, "x*x+y*y", "1")

@@ -125,9 +125,9 @@ def said_after(said, words):
 def journey(name, steps, wanted, timeout=10.0, undo=None):
     """Runs the steps, waits until the reader is quiet, and checks what it said. With undo (steps
     that take the program back to where it was), a journey the reader answered with silence alone
-    (the key's name at most) runs once more: the reader now and then takes a menu opened at once
-    after another closed as its focus without a word, and a second try shows whether the program
-    or the reader was silent."""
+    (the key's name at most) runs once more: under the reader, an access key pressed soon after
+    another menu closed now and then goes unanswered (without the reader every such key opens its
+    menu), and a second try shows whether the program or that was silent."""
     mark = speech.mark()
     steps()
     speech.wait_for(mark, lambda said: wanted(said), timeout)
