@@ -1,4 +1,6 @@
-// The machine code routine of a postfix list, for x86-64 under the System V calling convention.
+// The machine code routine of a postfix list, for x86-64 under the System V calling convention:
+// the generator, which decides the instructions; Assembler.h encodes them and CodeArena.h holds
+// the routines where they run.
 //
 // The value stack lives in registers: the value at stack position i in xmm(2 + i), xmm15 is
 // scratch. Without calls, x and y stay in xmm0 and xmm1 where the caller passed them, and the
@@ -55,6 +57,7 @@
 #if defined(__x86_64__) && defined(__linux__) && !defined(__FAST_MATH__) && __FLT_EVAL_METHOD__ == 0
 #include <xmmintrin.h>
 
+#include "engine/Assembler.h"
 #include "engine/CodeArena.h"
 #define VEXTORIN_NATIVE_CODE 1
 #endif
@@ -91,206 +94,6 @@ constexpr std::int32_t kKeptSlots = kSpillSlots + 8 * static_cast<std::int32_t>(
 // Leaves the stack pointer 16-byte aligned at each call: the caller's call pushed 8 bytes.
 constexpr std::int32_t kFrameBytes = kKeptSlots + 8 * kKeptSlotCount;
 static_assert(kFrameBytes % 16 == 8);
-
-// A routine's constants (its pool): the two masks (16-byte aligned for the packed operations),
-// then the constants of the list.
-constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
-
-// Where an SSE instruction finds its second operand.
-struct Operand {
-    enum Kind { kRegister, kFrame, kPool, kValue } kind;
-    std::int32_t index;  // the register; the byte offset in the frame or the pool; unused for kValue
-};
-Operand Register(int index) { return {Operand::kRegister, index}; }
-Operand Frame(std::int32_t offset) { return {Operand::kFrame, offset}; }
-Operand Pool(std::int32_t offset) { return {Operand::kPool, offset}; }
-
-// The instructions the routines need, encoded. The general-register instructions each have a
-// named form that takes any of the sixteen registers (REX.R or REX.B says which half).
-class Assembler {
-public:
-    // clang-format off
-    enum : std::uint8_t {
-        kScalar = 0xF2, kPacked = 0x66,                               // prefixes
-        kLoad = 0x10, kStore = 0x11, kMove = 0x28, kSqrt = 0x51,      // movsd, movsd, movapd, sqrtsd
-        kAnd = 0x54, kXor = 0x57, kAdd = 0x58, kMul = 0x59, kSub = 0x5C, kDiv = 0x5E,
-        kCompare = 0x2E,                                              // ucomisd
-    };
-    // The general registers by their number in the encoding.
-    enum Gpr : int { kRax = 0, kRsp = 4, kRsi = 6, kRdi = 7 };
-    // clang-format on
-
-    // reach: the addresses the code may come to lie between. A call or jump to an address within
-    // 2 GiB of all of them is direct, placed when Link is told where the code lies.
-    explicit Assembler(arena::Bounds reach) : m_reach(reach) {}
-
-    // prefix [REX] 0F opcode ModRM …, with reg in ModRM's reg field.
-    void Sse(std::uint8_t prefix, std::uint8_t opcode, int reg, Operand rm) {
-        Byte(prefix);
-        Rex(false, reg, rm.kind == Operand::kRegister ? rm.index : 0);
-        Byte(0x0F);
-        Byte(opcode);
-        ModRm(reg, rm);
-    }
-    // to = from, whether from is a register or in memory.
-    void Copy(int to, Operand from) {
-        if (from.kind == Operand::kRegister) {
-            if (from.index != to) Sse(kPacked, kMove, to, from);
-        } else {
-            Sse(kScalar, kLoad, to, from);
-        }
-    }
-    void StoreScalar(Operand to, int from) { Sse(kScalar, kStore, from, to); }
-
-    // endbr64: the mark an indirect call or jump may land on where the processor checks them.
-    void EndBranch() {
-        for (const std::uint8_t b : {0xF3, 0x0F, 0x1E, 0xFA}) Byte(b);
-    }
-    // mov [rsp + offset], r64 and mov r64, [rsp + offset]
-    void StorePointer(std::int32_t offset, int gpr) { Pointer(0x89, gpr, offset); }
-    void LoadPointer(int gpr, std::int32_t offset) { Pointer(0x8B, gpr, offset); }
-    // sub rsp, imm32 and add rsp, imm32
-    void SubtractFromStackPointer(std::int32_t bytes) { StackPointer(5, bytes); }
-    void AddToStackPointer(std::int32_t bytes) { StackPointer(0, bytes); }
-    void CallAddress(std::uint64_t address) { Branch(address, 0xE8, 2); }
-    void JumpToAddress(std::uint64_t address) { Branch(address, 0xE9, 4); }
-    // mov eax, 1; ret
-    void ReturnTrue() {
-        MoveImmediate(kRax, 1);
-        Byte(0xC3);
-    }
-    // A conditional jump (jcc rel32) to the fallback, placed later. After ucomisd: ZF set for
-    // equal or unordered, CF for below or unordered.
-    enum Condition : std::uint8_t {
-        kBelow = 0x82,
-        kAboveOrEqual = 0x83,
-        kEqual = 0x84,
-        kBelowOrEqual = 0x86
-    };
-    void JumpToFallbackIf(Condition condition) {
-        Byte(0x0F);
-        Byte(condition);
-        m_fallbackJumps.push_back(m_code.size());
-        Int32(0);
-    }
-    void PlaceFallback() {
-        for (const std::size_t at : m_fallbackJumps) Patch(at, static_cast<std::int64_t>(m_code.size()));
-    }
-
-    // The constant's offset in the pool; equal constants share one.
-    std::int32_t Constant(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        for (std::size_t i = kFirstConstant / 8; i < m_pool.size(); ++i)
-            if (m_pool[i] == bits) return static_cast<std::int32_t>(8 * i);
-        m_pool.push_back(bits);
-        return static_cast<std::int32_t>(8 * (m_pool.size() - 1));
-    }
-
-    double ConstantAt(std::int32_t offset) const { return std::bit_cast<double>(m_pool[offset / 8]); }
-
-    std::size_t CodeBytes() const { return m_code.size(); }
-    std::size_t PoolBytes() const { return 8 * m_pool.size(); }
-
-    // The code for where it lies at base, with its pool at poolBase, and the pool.
-    Assembled Link(std::uint64_t base, std::uint64_t poolBase) {
-        const auto pool = static_cast<std::int64_t>(poolBase - base);
-        for (const auto& [at, offset] : m_poolReferences) Patch(at, pool + offset);
-        for (const auto& [at, address] : m_directBranches)
-            Patch(at, static_cast<std::int64_t>(address - base));
-        return {std::move(m_code), std::move(m_pool)};
-    }
-
-private:
-    void Byte(std::uint8_t b) { m_code.push_back(b); }
-    void Int32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-    }
-    // The REX prefix where one is needed: W for a 64-bit operand, R for a ModRM reg above 7, B for
-    // a ModRM rm (or an opcode's register) above 7.
-    void Rex(bool wide, int reg, int rm) {
-        const int rex = (wide ? 8 : 0) | ((reg >> 3) << 2) | (rm >> 3);
-        if (rex != 0) Byte(static_cast<std::uint8_t>(0x40 | rex));
-    }
-    // A 32-bit displacement at `at`, relative to the end of the instruction it ends.
-    void Patch(std::size_t at, std::int64_t target) {
-        const auto displacement = static_cast<std::int32_t>(target - static_cast<std::int64_t>(at + 4));
-        for (int i = 0; i < 4; ++i)
-            m_code[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(displacement) >> (8 * i));
-    }
-    void ModRm(int reg, Operand rm) {
-        const int r = (reg & 7) << 3;
-        switch (rm.kind) {
-            case Operand::kRegister: Byte(static_cast<std::uint8_t>(0xC0 | r | (rm.index & 7))); break;
-            case Operand::kFrame:  // [rsp + disp32]: rm 100 and a SIB byte of base rsp, no index
-                Byte(static_cast<std::uint8_t>(0x84 | r));
-                Byte(0x24);
-                Int32(rm.index);
-                break;
-            case Operand::kPool:  // [rip + disp32]
-                Byte(static_cast<std::uint8_t>(0x05 | r));
-                m_poolReferences.push_back({m_code.size(), rm.index});
-                Int32(0);
-                break;
-            case Operand::kValue: Byte(static_cast<std::uint8_t>(r | kRsi)); break;  // [rsi]
-        }
-    }
-    // REX.W opcode ModRM: a 64-bit move between any general register and a frame slot.
-    void Pointer(std::uint8_t opcode, int gpr, std::int32_t offset) {
-        Rex(true, gpr, 0);
-        Byte(opcode);
-        ModRm(gpr, Frame(offset));
-    }
-    void StackPointer(int extension, std::int32_t bytes) {
-        Rex(true, 0, kRsp);
-        Byte(0x81);
-        ModRm(extension, Register(kRsp));
-        Int32(bytes);
-    }
-    // mov r32, imm32 (B8 + r)
-    void MoveImmediate(int gpr, std::int32_t value) {
-        Rex(false, 0, gpr);
-        Byte(static_cast<std::uint8_t>(0xB8 + (gpr & 7)));
-        Int32(value);
-    }
-    // call or jmp rel32 where the target is in reach; else mov rax, imm64 (REX.W B8 + r), then
-    // call rax or jmp rax (FF /2, FF /4).
-    void Branch(std::uint64_t address, std::uint8_t direct, int extension) {
-        const auto within = [address](std::uint64_t from) {
-            const std::int64_t distance = static_cast<std::int64_t>(address - from);
-            return distance == static_cast<std::int32_t>(distance);
-        };
-        // The routine is far shorter than the 64 KiB kept in hand.
-        constexpr std::uint64_t kMargin = 1 << 16;
-        if (within(m_reach.low - kMargin) && within(m_reach.high + kMargin)) {
-            Byte(direct);
-            m_directBranches.push_back({m_code.size(), address});
-            Int32(0);
-            return;
-        }
-        Rex(true, 0, kRax);
-        Byte(static_cast<std::uint8_t>(0xB8 + kRax));
-        for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(address >> (8 * i)));
-        Rex(false, 0, kRax);
-        Byte(0xFF);
-        ModRm(extension, Register(kRax));
-    }
-
-    struct PoolReference {
-        std::size_t at;
-        std::int32_t offset;
-    };
-    struct DirectBranch {
-        std::size_t at;
-        std::uint64_t address;
-    };
-    arena::Bounds m_reach;
-    std::vector<std::uint8_t> m_code;
-    std::vector<std::uint64_t> m_pool{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF, 0x8000'0000'0000'0000,
-                                      0x8000'0000'0000'0000};
-    std::vector<PoolReference> m_poolReferences;
-    std::vector<DirectBranch> m_directBranches;
-    std::vector<std::size_t> m_fallbackJumps;
-};
 
 // Turns a postfix list into a routine, position by position of the value stack.
 class Generator {
@@ -418,14 +221,14 @@ private:
             if (!m_hasCalls) {
                 const int reg = RegisterAt(m_deepest) + m_keptCount;
                 if (reg >= kScratch) return;
-                m_assembler.Copy(reg, Register(InRegister(top)));
+                Load(reg, Register(InRegister(top)));
                 kept.kind = Value::kKeptInRegister;
                 kept.where = reg;
             } else {
                 if (m_keptCount >= kKeptSlotCount) return;
                 kept.kind = Value::kKeptInFrame;
                 kept.where = kKeptSlots + 8 * m_keptCount;
-                m_assembler.StoreScalar(Frame(kept.where), InRegister(top));
+                m_assembler.Movsd(Frame(kept.where), InRegister(top));
             }
             ++m_keptCount;
         }
@@ -434,14 +237,14 @@ private:
 
     void Emit(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
         Assembler& a = m_assembler;
-        a.EndBranch();
+        a.Endbr64();
         if (m_hasCalls) {
-            a.SubtractFromStackPointer(kFrameBytes);
+            a.Sub(Gpr::kRsp, kFrameBytes);
             // A variable the list does not read is not read after the fallback either.
-            if (m_reads[0]) a.StoreScalar(Frame(kXSlot), 0);
-            if (m_reads[1]) a.StoreScalar(Frame(kYSlot), 1);
-            a.StorePointer(kExpressSlot, Assembler::kRdi);
-            a.StorePointer(kValueSlot, Assembler::kRsi);
+            if (m_reads[0]) a.Movsd(Frame(kXSlot), 0);
+            if (m_reads[1]) a.Movsd(Frame(kYSlot), 1);
+            a.Mov(Frame(kExpressSlot), Gpr::kRdi);
+            a.Mov(Frame(kValueSlot), Gpr::kRsi);
         }
         for (std::size_t i = 0; i < postfix.size(); ++i) {
             if (const std::optional<std::size_t> end = KeptFrom(i)) {
@@ -463,21 +266,22 @@ private:
         // The root, when finite, is the value.
         const int root = InRegister(0);
         CheckFinite(Register(root));
-        if (m_hasCalls) a.LoadPointer(Assembler::kRsi, kValueSlot);
-        a.StoreScalar({Operand::kValue, 0}, root);
-        if (m_hasCalls) a.AddToStackPointer(kFrameBytes);
-        a.ReturnTrue();
+        if (m_hasCalls) a.Mov(Gpr::kRsi, Frame(kValueSlot));
+        a.Movsd(kValuePointer, root);
+        if (m_hasCalls) a.Add(Gpr::kRsp, kFrameBytes);
+        a.Mov(Gpr::kRax, 1);
+        a.Ret();
 
         // Anything else: the evaluator's own entry, with the arguments as they came.
         a.PlaceFallback();
         if (m_hasCalls) {
-            if (m_reads[0]) a.Copy(0, Frame(kXSlot));
-            if (m_reads[1]) a.Copy(1, Frame(kYSlot));
-            a.LoadPointer(Assembler::kRdi, kExpressSlot);
-            a.LoadPointer(Assembler::kRsi, kValueSlot);
-            a.AddToStackPointer(kFrameBytes);
+            if (m_reads[0]) Load(0, Frame(kXSlot));
+            if (m_reads[1]) Load(1, Frame(kYSlot));
+            a.Mov(Gpr::kRdi, Frame(kExpressSlot));
+            a.Mov(Gpr::kRsi, Frame(kValueSlot));
+            a.Add(Gpr::kRsp, kFrameBytes);
         }
-        a.JumpToAddress(reinterpret_cast<std::uint64_t>(fallback));
+        a.Jmp(reinterpret_cast<std::uint64_t>(fallback));
     }
 
     void PushConstant(double value) {
@@ -504,11 +308,19 @@ private:
         return kSpillSlots + 8 * static_cast<std::int32_t>(position);
     }
 
+    // xmm(to) = from, whether from is a register or in memory.
+    void Load(int to, Operand from) {
+        if (from.kind != Operand::kRegister)
+            m_assembler.Movsd(to, from);
+        else if (from.index != to)
+            m_assembler.Movapd(to, from.index);
+    }
+
     // The value at a position, brought into its register.
     int InRegister(std::size_t position) {
         const int reg = RegisterAt(position);
         if (m_stack[position].kind != Value::kInRegister) {
-            m_assembler.Copy(reg, Source(position));
+            Load(reg, Source(position));
             m_stack[position].kind = Value::kInRegister;
         }
         return reg;
@@ -518,10 +330,10 @@ private:
     // infinity and unordered for a NaN, and either sets ZF; ucomisd raises nothing for a quiet NaN.
     void CheckFinite(Operand value) {
         Assembler& a = m_assembler;
-        a.Copy(kScratch, value);
-        a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
-        a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch, Pool(a.Constant(steps::kInfinity)));
-        a.JumpToFallbackIf(Assembler::kEqual);
+        Load(kScratch, value);
+        a.Andpd(kScratch, Pool(kAbsMask));
+        a.Ucomisd(kScratch, Pool(a.Constant(steps::kInfinity)));
+        a.JumpToFallback(Assembler::kJe);
     }
     // Falls back unless the value at a position is above zero, as ln's and lg's domain check wants
     // it; a constant is known to be.
@@ -532,9 +344,9 @@ private:
         if (const Operand value = Source(position); value.kind == Operand::kRegister)
             reg = value.index;
         else
-            a.Copy(kScratch, value);
-        a.Sse(Assembler::kPacked, Assembler::kCompare, reg, Pool(a.Constant(0.0)));
-        a.JumpToFallbackIf(Assembler::kBelowOrEqual);  // c <= 0 or NaN fails
+            Load(kScratch, value);
+        a.Ucomisd(reg, Pool(a.Constant(0.0)));
+        a.JumpToFallback(Assembler::kJbe);  // c <= 0 or NaN fails
     }
 
     // A value the routine computed that may have become infinite where the evaluator stopped (an
@@ -568,11 +380,10 @@ private:
         Value result{Value::kInRegister};
         if (word == Native::kAdd || word == Native::kSubtract) result.bound = Bounded(lb + rb);
         if (word == Native::kMultiply) result.bound = Bounded(lb * rb);
-        static constexpr std::uint8_t kOpcodes[] = {Assembler::kAdd, Assembler::kSub, Assembler::kMul,
-                                                    Assembler::kDiv};
+        static constexpr void (Assembler::*kForms[])(int, Operand) = {&Assembler::Addsd, &Assembler::Subsd,
+                                                                      &Assembler::Mulsd, &Assembler::Divsd};
         const int reg = InRegister(left);
-        m_assembler.Sse(Assembler::kScalar, kOpcodes[static_cast<int>(word) - static_cast<int>(Native::kAdd)],
-                        reg, Source(right));
+        (m_assembler.*kForms[static_cast<int>(word) - static_cast<int>(Native::kAdd)])(reg, Source(right));
         m_stack.pop_back();
         m_stack[left] = result;
     }
@@ -621,13 +432,15 @@ private:
                     return;
                 }
                 const bool negate = word.native == Native::kNegate;
-                a.Sse(Assembler::kPacked, negate ? Assembler::kXor : Assembler::kAnd, InRegister(top),
-                      Pool(negate ? kSignMask : kAbsMask));
+                if (negate)
+                    a.Xorpd(InRegister(top), Pool(kSignMask));
+                else
+                    a.Andpd(InRegister(top), Pool(kAbsMask));
                 break;
             }
             case Native::kSqrt:
                 // A negative argument gives NaN, which stays NaN up to the root.
-                a.Sse(Assembler::kScalar, Assembler::kSqrt, reg, Source(top));
+                a.Sqrtsd(reg, Source(top));
                 result.bound = Bounded(std::sqrt(argument.bound));
                 break;
             default: {
@@ -641,26 +454,25 @@ private:
                 if (called.positiveArgument) CheckAboveZero(top);
                 for (std::size_t below = 0; below < top; ++below) {
                     if (m_stack[below].kind != Value::kInRegister) continue;
-                    a.StoreScalar(Frame(SpillSlot(below)), RegisterAt(below));
+                    a.Movsd(Frame(SpillSlot(below)), RegisterAt(below));
                     m_stack[below].kind = Value::kSpilled;
                 }
-                a.Copy(0, Source(top));
+                Load(0, Source(top));
                 // From here on xmm0 holds the argument and then the call's result, and the call
                 // may change every xmm register: x and y are read from the frame.
                 m_leavesInFrame = true;
                 if (called.periodic && !(constant && std::fabs(ConstantAt(top)) < steps::kTwoPow53)) {
-                    a.Copy(kScratch, Register(0));
-                    a.Sse(Assembler::kPacked, Assembler::kAnd, kScratch, Pool(kAbsMask));
-                    a.Sse(Assembler::kPacked, Assembler::kCompare, kScratch,
-                          Pool(a.Constant(steps::kTwoPow53)));
-                    a.JumpToFallbackIf(Assembler::kAboveOrEqual);
+                    Load(kScratch, Register(0));
+                    a.Andpd(kScratch, Pool(kAbsMask));
+                    a.Ucomisd(kScratch, Pool(a.Constant(steps::kTwoPow53)));
+                    a.JumpToFallback(Assembler::kJae);
                 }
-                a.CallAddress(reinterpret_cast<std::uint64_t>(called.library));
+                a.Call(reinterpret_cast<std::uint64_t>(called.library));
                 if (called.fromHalfPi) {
-                    a.Copy(reg, Pool(a.Constant(steps::kHalfPi)));
-                    a.Sse(Assembler::kScalar, Assembler::kSub, reg, Register(0));
+                    Load(reg, Pool(a.Constant(steps::kHalfPi)));
+                    a.Subsd(reg, Register(0));
                 } else {
-                    a.Copy(reg, Register(0));
+                    Load(reg, Register(0));
                 }
             }
         }
