@@ -35,8 +35,13 @@ inline constexpr std::int32_t kAbsMask = 0, kSignMask = 16, kFirstConstant = 32;
 class Assembler {
 public:
     /// reach: the addresses the code may come to lie between. A call or jump to an address within
-    /// 2 GiB of all of them is direct, placed when Link is told where the code lies.
-    explicit Assembler(arena::Bounds reach) : m_reach(reach) {}
+    /// 2 GiB of all of them is direct, placed when Link is told where the code lies. elements: how
+    /// many the list has, from which the buffers are sized once (a compile allocates little).
+    Assembler(arena::Bounds reach, std::size_t elements) : m_reach(reach) {
+        m_code.reserve(64 + 16 * elements);
+        m_pool.reserve(m_pool.size() + elements);
+        m_poolReferences.reserve(elements);
+    }
 
     // Scalar double arithmetic: xmm(to) = xmm(to) op from.
     void Addsd(int to, Operand from) { Sse(kScalar, 0x58, to, from); }

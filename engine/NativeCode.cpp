@@ -105,7 +105,7 @@ public:
     // computed here (only where this thread rounds to nearest, which the test of exactness needs).
     static std::optional<Assembler> Generate(const std::vector<JElem>& postfix, JExpress::Entry fallback,
                                              arena::Bounds reach, bool foldExact) {
-        Generator generator(reach, foldExact);
+        Generator generator(reach, foldExact, postfix.size());
         if (!generator.Check(postfix)) return std::nullopt;
         generator.Share(postfix);
         generator.Emit(postfix, fallback);
@@ -113,7 +113,10 @@ public:
     }
 
 private:
-    Generator(arena::Bounds reach, bool foldExact) : m_assembler(reach), m_foldExact(foldExact) {}
+    Generator(arena::Bounds reach, bool foldExact, std::size_t elements)
+        : m_assembler(reach, elements), m_foldExact(foldExact) {
+        m_stack.reserve(kStackRegisters);
+    }
 
     // Where the value at a stack position is now: its register, or still where a leaf reads it,
     // or (below a call) in its frame slot, or where a value computed before is kept for its
@@ -164,6 +167,10 @@ private:
         std::vector<Node> nodes;
         std::vector<std::int32_t> keys, starts;  // of the subtrees on the stack
         const std::size_t count = postfix.size();
+        nodes.reserve(count);
+        keys.reserve(count);
+        starts.reserve(count);
+        m_uses.reserve(count);
         m_key.assign(count, -1);
         m_start.assign(count, 0);
         m_nextFromSameStart.assign(count, -1);
