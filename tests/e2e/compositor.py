@@ -1,10 +1,11 @@
 """A Wayland compositor nested in the virtual X server, watched and pressed from outside.
 
-Both Wayland passes (weston in e2e_wayland.py, GNOME's mutter in e2e_gnome.py) start their
-compositor with its output at the X server's top-left corner, scale device pixels per pixel, so
-the X server's pointer is the compositor's and the X server's pixels are the output's. Qt draws the
-title bars on these compositors; their buttons are pressed with the pointer (xdotool), and windows
-are found as what differs from a reference picture of the output.
+The Wayland passes (weston in e2e_wayland.py, GNOME's mutter in e2e_gnome.py, KDE's KWin in
+e2e_kwin.py) start their compositor with its output at the X server's top-left corner, scale
+device pixels per pixel, so the X server's pointer is the compositor's and the X server's pixels
+are the output's. Qt draws the title bars on weston and mutter, KWin draws its own; their buttons
+are pressed with the pointer (xdotool), and windows are found as what differs from a reference
+picture of the output.
 """
 
 import os
@@ -173,6 +174,50 @@ class NestedCompositor:
             time.sleep(0.05)
         run_quiet("xdotool", "mouseup", "1")
         time.sleep(0.5)
+
+    def border_probes(self, frame):
+        """Four lines of pixels two pixels outside the frame, within the output: a window shown at
+        any other size or place, even for one frame, changes at least one of them."""
+        x, y, width, height = frame
+        right, bottom = self.device(*self.output_size)
+        lines = []
+        if x >= 2:
+            lines.append((x - 2, max(y - 2, 0), 1, min(height + 4, bottom - max(y - 2, 0))))
+        if x + width + 2 < right:
+            lines.append((x + width + 1, max(y - 2, 0), 1, min(height + 4, bottom - max(y - 2, 0))))
+        if y >= 2:
+            lines.append((max(x - 2, 0), y - 2, min(width + 4, right - max(x - 2, 0)), 1))
+        if y + height + 2 < bottom:
+            lines.append((max(x - 2, 0), y + height + 1, min(width + 4, right - max(x - 2, 0)), 1))
+        return lines
+
+    def read_probes(self, lines):
+        return [self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data for x, y, w, h in lines]
+
+    def press_ten_times(self, process, what, frame_of, press):
+        """Makes the request press(frame) ten times to the window whose frame frame_of() gives,
+        watching the pixels around it: the window may never be seen at another size or place, and
+        must stay where it was."""
+        before = frame_of()
+        if not check(before is not None, f"scale {self.scale}: {what} shows"):
+            return
+        lines = self.border_probes(before)
+        self.park_pointer()
+        time.sleep(0.3)
+        quiet = self.read_probes(lines)
+        for press_number in range(1, 11):
+            press(before)
+            # Watched while the compositor and the program answer: a dozen frames and more.
+            changed = 0
+            end = time.time() + 0.6
+            while time.time() < end:
+                changed += self.read_probes(lines) != quiet
+                time.sleep(0.02)
+            check(changed == 0, f"scale {self.scale}: {what}, maximize request {press_number}: the window was "
+                                f"seen beyond its frame {before} {changed} times")
+            check(process.poll() is None, f"scale {self.scale}: the program survives the maximize request")
+        self.park_pointer()
+        check(frame_of() == before, f"scale {self.scale}: {what} stays where it was")
 
     def remove_leftovers(self):
         for leftover in (f for f in os.listdir(OUT) if f.startswith(f".{self.name}-{self.scale}x-")):

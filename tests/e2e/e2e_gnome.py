@@ -18,9 +18,6 @@ import subprocess
 import sys
 import time
 
-import Xlib.X
-import Xlib.display
-
 from compositor import NestedCompositor
 from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, main_window, press, press_later, run_quiet,
                          states, stop, wait_for)
@@ -48,52 +45,11 @@ class Mutter(NestedCompositor):
                          socket, environment)
 
 
-def border_probes(frame, scale):
-    """Four lines of pixels two pixels outside the frame, within the output: a window shown at any
-    other size or place, even for one frame, changes at least one of them."""
-    x, y, width, height = frame
-    right, bottom = OUTPUT[0] * scale, OUTPUT[1] * scale
-    lines = []
-    if x >= 2:
-        lines.append((x - 2, max(y - 2, 0), 1, min(height + 4, bottom - max(y - 2, 0))))
-    if x + width + 2 < right:
-        lines.append((x + width + 1, max(y - 2, 0), 1, min(height + 4, bottom - max(y - 2, 0))))
-    if y >= 2:
-        lines.append((max(x - 2, 0), y - 2, min(width + 4, right - max(x - 2, 0)), 1))
-    if y + height + 2 < bottom:
-        lines.append((max(x - 2, 0), y + height + 1, min(width + 4, right - max(x - 2, 0)), 1))
-    return lines
-
-
-def read_probes(screen, lines):
-    return [screen.get_image(x, y, w, h, Xlib.X.ZPixmap, 0xFFFFFFFF).data for x, y, w, h in lines]
-
-
 def maximize_ten_times(mutter, process, what, reference, region):
-    before = mutter.settled_frame(reference, region)
-    if not check(before is not None, f"scale {mutter.scale}: {what} shows"):
-        return
-    display = Xlib.display.Display()
-    screen = display.screen().root
-    lines = border_probes(before, mutter.scale)
-    mutter.park_pointer()
-    time.sleep(0.3)
-    quiet = read_probes(screen, lines)
-    button = mutter.title_button(before, "maximize")
-    for press_number in range(1, 11):
-        run_quiet("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
-        # Watched while the compositor and the program answer: a dozen frames and more.
-        changed = 0
-        end = time.time() + 0.6
-        while time.time() < end:
-            changed += read_probes(screen, lines) != quiet
-            time.sleep(0.02)
-        check(changed == 0, f"scale {mutter.scale}: {what}, maximize press {press_number}: the window was seen "
-                            f"beyond its frame {before} {changed} times")
-        check(process.poll() is None, f"scale {mutter.scale}: the program survives the maximize button")
-    display.close()
-    mutter.park_pointer()
-    check(mutter.settled_frame(reference, region) == before, f"scale {mutter.scale}: {what} stays where it was")
+    def press_maximize(frame):
+        run_quiet("xdotool", "mousemove", *(str(v) for v in mutter.title_button(frame, "maximize")), "click", "1")
+
+    mutter.press_ten_times(process, what, lambda: mutter.settled_frame(reference, region), press_maximize)
 
 
 def help_window(mutter, process, item, name, shot, reference):
