@@ -52,8 +52,7 @@ class NestedCompositor:
         self.socket = socket
         self.log = open(os.path.join(OUT, f"{self.name}-{scale}x.txt"), "w")
         self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=subprocess.STDOUT)
-        socket_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], socket)
-        check(wait_for(lambda: os.path.exists(socket_path), 20) is not None, f"{self.name} at scale {scale} starts")
+        check(wait_for(self.started, 20) is not None, f"{self.name} at scale {scale} starts")
         self.root = display.Display().screen().root
         # The empty desktop, once the compositor has drawn it: two grabs alike.
         self.park_pointer()
@@ -65,6 +64,10 @@ class NestedCompositor:
                 break
             self.empty = path
         self.empty_reference = self.reference("empty")
+
+    def started(self):
+        """Whether the compositor has started: its Wayland socket is there."""
+        return os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket))
 
     def reference(self, name):
         """The output as it is now, to find windows by what differs from it later."""

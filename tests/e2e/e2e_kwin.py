@@ -8,12 +8,16 @@ presses through the accessibility interface (AT-SPI); reads where the windows ar
 fixed size it offers no maximize (which KWin must confirm for every window); the request a user can
 still make is a double click on the title bar, made ten times on every window: the window is never
 seen at another size, and stays at its own. The function layout must lie wholly on the output, the
-about and version windows must open centred over the main window, and the program's protocol log
-(WAYLAND_DEBUG) must show no activation request. Run by run_e2e_kwin.sh, which provides the X
+about and version windows must open centred over the main window, no window may ask for
+attention, and the program's protocol log (WAYLAND_DEBUG) must show no activation request. Run by run_e2e_kwin.sh, which provides the X
 server, the session bus, the accessibility bus and KWin's configuration. Screenshots land in the
 output folder as kwin-<scale>x-*.png.
 
-Usage: e2e_kwin.py <vextorin binary> <folder for screenshots> <scale> <kwin_wayland>
+With "x11" for the scale, KWin is the X server's window manager (kwin_x11) and the program an X11
+client; screenshots are kwin-x11-*.png, and KWin's own account of whether a window asks for
+attention stands for the protocol log.
+
+Usage: e2e_kwin.py <vextorin binary> <folder for screenshots> <scale: 1, 2 or x11> <kwin binary>
 """
 
 import os
@@ -28,30 +32,45 @@ from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, k
 # Wide enough for the function layout where KWin centres the calculator (about 1315 pixels are
 # needed; the README says what happens on narrower screens).
 OUTPUT = (1440, 900)
-# Breeze's title bar, in the window's own pixels: a point on it clear of its buttons and its text.
-TITLE_POINT = (24, 14)
+# Breeze's title bar, in the window's own pixels: a point on it clear of its buttons, its icon (on
+# X11) and its text.
+TITLE_POINT = (60, 14)
 APP = None  # the program on the accessibility bus, once started
 
 
 class KWin(NestedCompositor):
-    """KWin nested on the X server, and its own account of the windows' frames."""
+    """KWin nested on the X server (or, on X11, its window manager), and its own account of the
+    windows' frames."""
 
     name = "kwin"
     parking = (5, 895)
 
-    def __init__(self, scale, binary):
-        socket = f"vextorin-kde-{scale}"
-        width, height = OUTPUT
-        super().__init__(scale, OUTPUT,
-                         [binary, "--x11-display", os.environ["DISPLAY"], "--socket", socket, "--width", str(width),
-                          "--height", str(height), "--scale", str(scale), "--no-lockscreen", "--no-global-shortcuts",
-                          "--no-kactivities"], socket)
+    def __init__(self, scale, binary, x11):
+        self.x11 = x11
+        if x11:
+            self.name = "kwin-x11"
+            command, socket = [binary, "--replace"], None
+        else:
+            socket = f"vextorin-kde-{scale}"
+            width, height = OUTPUT
+            command = [binary, "--x11-display", os.environ["DISPLAY"], "--socket", socket, "--width", str(width),
+                       "--height", str(height), "--scale", str(scale), "--no-lockscreen", "--no-global-shortcuts",
+                       "--no-kactivities"]
         self.queries = 0
+        self.prefix = "kwin-x11" if x11 else f"kwin-{scale}x"  # of the screenshots' names
+        super().__init__(scale, OUTPUT, command, socket)
+
+    def started(self):
+        if not self.x11:
+            return super().started()
+        owner = run_quiet("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                          "org.freedesktop.DBus.NameHasOwner", "string:org.kde.KWin")
+        return owner.endswith("true")
 
     def windows(self):
-        """Each window KWin manages, by its caption: its frame in device pixels and whether KWin
-        offers to maximize it. Asked of KWin through a script (its scripting interface on the session
-        bus) that prints them to KWin's log."""
+        """Each window KWin manages, by its caption: its frame in device pixels, whether KWin offers
+        to maximize it, and whether it asks for attention. Asked of KWin through a script (its
+        scripting interface on the session bus) that prints them to KWin's log."""
         self.queries += 1
         marker = f"vextorin-windows-{self.queries}"
         script = os.path.join(os.environ["XDG_RUNTIME_DIR"], f"{marker}.js")
@@ -60,7 +79,7 @@ class KWin(NestedCompositor):
                        "for (var i = 0; i < clients.length; i++) {\n"
                        "    var c = clients[i], g = c.frameGeometry;\n"
                        f"    print('{marker}|' + c.caption + '|' + g.x + '|' + g.y + '|' + g.width + '|' + g.height +\n"
-                       "          '|' + c.maximizable);\n"
+                       "          '|' + c.maximizable + '|' + c.demandsAttention);\n"
                        "}\n"
                        f"print('{marker}|end');\n")
 
@@ -81,13 +100,14 @@ class KWin(NestedCompositor):
         os.remove(script)
         found = {}
         for line in lines[:-1]:
-            caption, *numbers, maximizable = line.split("|")
-            frame = tuple(round(float(v)) * self.scale for v in numbers)
-            found[caption] = (frame, maximizable == "true")
+            caption, *numbers, maximizable, attention = line.split("|")
+            # On Wayland KWin counts in the output's own pixels, on X11 in the screen's.
+            frame = tuple(round(float(v)) * (1 if self.x11 else self.scale) for v in numbers)
+            found[caption] = (frame, maximizable == "true", attention == "true")
         return found
 
     def frame_of(self, caption):
-        return self.windows().get(caption, (None, None))[0]
+        return self.windows().get(caption, (None,))[0]
 
     def double_click_title(self, frame):
         x, y, _, _ = frame
@@ -105,6 +125,8 @@ def ten_double_clicks(kwin, process, what, caption):
     if not check(caption in windows, f"scale {kwin.scale}: KWin manages {what} ({list(windows)})"):
         return
     check(not windows[caption][1], f"scale {kwin.scale}: KWin offers no maximize for {what}")
+    asking = [name for name, (_, _, attention) in windows.items() if attention]
+    check(not asking, f"scale {kwin.scale}: no window asks for attention ({asking})")
     kwin.press_ten_times(process, what, lambda: kwin.frame_of(caption), kwin.double_click_title)
 
 
@@ -117,25 +139,32 @@ def help_window(kwin, process, item, name, shot):
     frame = wait_for(lambda: kwin.frame_of(name), 5)
     if check(frame is not None, f"scale {kwin.scale}: {name} shows"):
         time.sleep(0.5)
-        kwin.screenshot(frame, f"kwin-{kwin.scale}x-{shot}")
-        main = kwin.frame_of("Vextorin")
-        (dx, dy), (mx, my) = centre(frame), centre(main)
-        # KWin rounds the place to whole pixels of its own.
-        check(abs(dx - mx) <= 2 * kwin.scale and abs(dy - my) <= 2 * kwin.scale,
-              f"scale {kwin.scale}: {name} {frame} opens centred over the main window {main}")
+        kwin.screenshot(frame, f"{kwin.prefix}-{shot}")
+        x, y, width, height = frame
+        check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * kwin.scale and y + height <= OUTPUT[1] * kwin.scale,
+              f"scale {kwin.scale}: {name} {frame} lies on the output")
+        if not kwin.x11:  # on X11 the program places its windows itself, and KWin keeps that place
+            main = kwin.frame_of("Vextorin")
+            (dx, dy), (mx, my) = centre(frame), centre(main)
+            # KWin rounds the place to whole pixels of its own.
+            check(abs(dx - mx) <= 2 * kwin.scale and abs(dy - my) <= 2 * kwin.scale,
+                  f"scale {kwin.scale}: {name} {frame} opens centred over the main window {main}")
         ten_double_clicks(kwin, process, name, name)
     key("Escape")
     check(wait_for(lambda: find(APP, "dialog", name) is None, 5) is not None, f"{name} closes")
 
 
-def journey(scale, kwin_binary):
-    kwin = KWin(scale, kwin_binary)
-    protocol_path = os.path.join(OUT, f"kwin-{scale}x-protocol.txt")
+def journey(scale, kwin_binary, x11):
+    kwin = KWin(scale, kwin_binary, x11)
+    protocol_path = os.path.join(OUT, f"{kwin.prefix}-protocol.txt")
     process = None
     try:
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
-                           WAYLAND_DISPLAY=kwin.socket, WAYLAND_DEBUG="client")
-        environment.pop("DISPLAY", None)
+        if x11:
+            environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        else:
+            environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
+                               WAYLAND_DISPLAY=kwin.socket, WAYLAND_DEBUG="client")
+            environment.pop("DISPLAY", None)
         with open(protocol_path, "w") as protocol:
             process = subprocess.Popen([BINARY], env=environment, stderr=protocol)
         global APP
@@ -146,7 +175,7 @@ def journey(scale, kwin_binary):
         time.sleep(1.0)
         frame = wait_for(lambda: kwin.frame_of("Vextorin"), 10)
         if frame is not None:
-            kwin.screenshot(frame, f"kwin-{scale}x-calculator")
+            kwin.screenshot(frame, f"{kwin.prefix}-calculator")
         ten_double_clicks(kwin, process, "the main window", "Vextorin")
 
         # Widened where KWin placed the window, the function layout stays on the output.
@@ -157,7 +186,7 @@ def journey(scale, kwin_binary):
         if not check(frame is not None, f"scale {scale}: the function layout shows"):
             return
         time.sleep(0.5)
-        kwin.screenshot(frame, f"kwin-{scale}x-function")
+        kwin.screenshot(frame, f"{kwin.prefix}-function")
         x, y, width, height = frame
         check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * scale and y + height <= OUTPUT[1] * scale,
               f"scale {scale}: the function layout {frame} lies on the output")
@@ -177,6 +206,7 @@ def journey(scale, kwin_binary):
 
 
 started = time.time()
-SCALE = int(sys.argv[3])
-journey(SCALE, sys.argv[4])
-finish(f"end-to-end on KDE's compositor at scale {SCALE}", started)
+X11 = sys.argv[3] == "x11"
+SCALE = 1 if X11 else int(sys.argv[3])
+journey(SCALE, sys.argv[4], X11)
+finish(f"end-to-end on KDE's {'window manager on X11' if X11 else f'compositor at scale {SCALE}'}", started)
