@@ -13,11 +13,9 @@ attention, and the program's protocol log (WAYLAND_DEBUG) must show no activatio
 server, the session bus, the accessibility bus and KWin's configuration. Screenshots land in the
 output folder as kwin-<scale>x-*.png.
 
-With "x11" for the scale, KWin is the X server's window manager (kwin_x11) and the program an X11
-client; screenshots are kwin-x11-*.png, and KWin's own account of whether a window asks for
-attention stands for the protocol log.
+KDE on X11 has a pass of its own, with GNOME on X11: e2e_x11_wm.py.
 
-Usage: e2e_kwin.py <vextorin binary> <folder for screenshots> <scale: 1, 2 or x11> <kwin binary>
+Usage: e2e_kwin.py <vextorin binary> <folder for screenshots> <scale: 1 or 2> <kwin_wayland>
 """
 
 import os
@@ -39,33 +37,19 @@ APP = None  # the program on the accessibility bus, once started
 
 
 class KWin(NestedCompositor):
-    """KWin nested on the X server (or, on X11, its window manager), and its own account of the
-    windows' frames."""
+    """KWin nested on the X server, and its own account of the windows' frames."""
 
     name = "kwin"
     parking = (5, 895)
 
-    def __init__(self, scale, binary, x11):
-        self.x11 = x11
-        if x11:
-            self.name = "kwin-x11"
-            command, socket = [binary, "--replace"], None
-        else:
-            socket = f"vextorin-kde-{scale}"
-            width, height = OUTPUT
-            command = [binary, "--x11-display", os.environ["DISPLAY"], "--socket", socket, "--width", str(width),
-                       "--height", str(height), "--scale", str(scale), "--no-lockscreen", "--no-global-shortcuts",
-                       "--no-kactivities"]
+    def __init__(self, scale, binary):
+        socket = f"vextorin-kde-{scale}"
+        width, height = OUTPUT
         self.queries = 0
-        self.prefix = "kwin-x11" if x11 else f"kwin-{scale}x"  # of the screenshots' names
-        super().__init__(scale, OUTPUT, command, socket)
-
-    def started(self):
-        if not self.x11:
-            return super().started()
-        owner = run_quiet("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                          "org.freedesktop.DBus.NameHasOwner", "string:org.kde.KWin")
-        return owner.endswith("true")
+        super().__init__(scale, OUTPUT,
+                         [binary, "--x11-display", os.environ["DISPLAY"], "--socket", socket, "--width", str(width),
+                          "--height", str(height), "--scale", str(scale), "--no-lockscreen", "--no-global-shortcuts",
+                          "--no-kactivities"], socket)
 
     def windows(self):
         """Each window KWin manages, by its caption: its frame in device pixels, whether KWin offers
@@ -101,8 +85,8 @@ class KWin(NestedCompositor):
         found = {}
         for line in lines[:-1]:
             caption, *numbers, maximizable, attention = line.split("|")
-            # On Wayland KWin counts in the output's own pixels, on X11 in the screen's.
-            frame = tuple(round(float(v)) * (1 if self.x11 else self.scale) for v in numbers)
+            # KWin counts in the output's own pixels.
+            frame = tuple(round(float(v)) * self.scale for v in numbers)
             found[caption] = (frame, maximizable == "true", attention == "true")
         return found
 
@@ -139,32 +123,28 @@ def help_window(kwin, process, item, name, shot):
     frame = wait_for(lambda: kwin.frame_of(name), 5)
     if check(frame is not None, f"scale {kwin.scale}: {name} shows"):
         time.sleep(0.5)
-        kwin.screenshot(frame, f"{kwin.prefix}-{shot}")
+        kwin.screenshot(frame, f"kwin-{kwin.scale}x-{shot}")
         x, y, width, height = frame
         check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * kwin.scale and y + height <= OUTPUT[1] * kwin.scale,
               f"scale {kwin.scale}: {name} {frame} lies on the output")
-        if not kwin.x11:  # on X11 the program places its windows itself, and KWin keeps that place
-            main = kwin.frame_of("Vextorin")
-            (dx, dy), (mx, my) = centre(frame), centre(main)
-            # KWin rounds the place to whole pixels of its own.
-            check(abs(dx - mx) <= 2 * kwin.scale and abs(dy - my) <= 2 * kwin.scale,
-                  f"scale {kwin.scale}: {name} {frame} opens centred over the main window {main}")
+        main = kwin.frame_of("Vextorin")
+        (dx, dy), (mx, my) = centre(frame), centre(main)
+        # KWin rounds the place to whole pixels of its own.
+        check(abs(dx - mx) <= 2 * kwin.scale and abs(dy - my) <= 2 * kwin.scale,
+              f"scale {kwin.scale}: {name} {frame} opens centred over the main window {main}")
         ten_double_clicks(kwin, process, name, name)
     key("Escape")
     check(wait_for(lambda: find(APP, "dialog", name) is None, 5) is not None, f"{name} closes")
 
 
-def journey(scale, kwin_binary, x11):
-    kwin = KWin(scale, kwin_binary, x11)
-    protocol_path = os.path.join(OUT, f"{kwin.prefix}-protocol.txt")
+def journey(scale, kwin_binary):
+    kwin = KWin(scale, kwin_binary)
+    protocol_path = os.path.join(OUT, f"kwin-{scale}x-protocol.txt")
     process = None
     try:
-        if x11:
-            environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        else:
-            environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
-                               WAYLAND_DISPLAY=kwin.socket, WAYLAND_DEBUG="client")
-            environment.pop("DISPLAY", None)
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
+                           WAYLAND_DISPLAY=kwin.socket, WAYLAND_DEBUG="client")
+        environment.pop("DISPLAY", None)
         with open(protocol_path, "w") as protocol:
             process = subprocess.Popen([BINARY], env=environment, stderr=protocol)
         global APP
@@ -175,7 +155,7 @@ def journey(scale, kwin_binary, x11):
         time.sleep(1.0)
         frame = wait_for(lambda: kwin.frame_of("Vextorin"), 10)
         if frame is not None:
-            kwin.screenshot(frame, f"{kwin.prefix}-calculator")
+            kwin.screenshot(frame, f"kwin-{scale}x-calculator")
         ten_double_clicks(kwin, process, "the main window", "Vextorin")
 
         # Widened where KWin placed the window, the function layout stays on the output.
@@ -186,7 +166,7 @@ def journey(scale, kwin_binary, x11):
         if not check(frame is not None, f"scale {scale}: the function layout shows"):
             return
         time.sleep(0.5)
-        kwin.screenshot(frame, f"{kwin.prefix}-function")
+        kwin.screenshot(frame, f"kwin-{scale}x-function")
         x, y, width, height = frame
         check(x >= 0 and y >= 0 and x + width <= OUTPUT[0] * scale and y + height <= OUTPUT[1] * scale,
               f"scale {scale}: the function layout {frame} lies on the output")
@@ -206,7 +186,6 @@ def journey(scale, kwin_binary, x11):
 
 
 started = time.time()
-X11 = sys.argv[3] == "x11"
-SCALE = 1 if X11 else int(sys.argv[3])
-journey(SCALE, sys.argv[4], X11)
-finish(f"end-to-end on KDE's {'window manager on X11' if X11 else f'compositor at scale {SCALE}'}", started)
+SCALE = int(sys.argv[3])
+journey(SCALE, sys.argv[4])
+finish(f"end-to-end on KDE's compositor at scale {SCALE}", started)

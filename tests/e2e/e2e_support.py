@@ -1,9 +1,9 @@
 """What the end-to-end passes share: their arguments, the checks and the report, waits, keys typed
 on the X server, the accessibility tree (AT-SPI), the program's process, and the exported bitmap.
 
-Imported by e2e_test.py (X11), e2e_wayland.py, e2e_gnome.py and e2e_kwin.py (Wayland: weston,
-GNOME's mutter and KDE's KWin, whose nested compositor all take from compositor.py) and
-orca_test.py (the screen reader). The accessibility library is loaded on first use only: the
+Imported by e2e_test.py and e2e_x11_wm.py (X11), e2e_wayland.py, e2e_gnome.py and e2e_kwin.py
+(Wayland: weston, GNOME's mutter and KDE's KWin, whose nested compositor all take from
+compositor.py, as the X11 window managers' pass does) and orca_test.py (the screen reader). The accessibility library is loaded on first use only: the
 screen reader's pass reads the reader's log, never the tree, and stays one client fewer on the
 accessibility bus.
 """

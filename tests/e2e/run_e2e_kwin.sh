@@ -1,37 +1,30 @@
 #!/usr/bin/env bash
 # Runs the end-to-end pass on KDE's compositor: the program as a Wayland client of KWin, nested in
 # a virtual X server (KWin's window there is its output, and the X server's pointer is the
-# compositor's), at the given scale (1 or 2), with a session bus and the accessibility bus; with
-# "x11" for the scale, KWin as the window manager of the virtual X server and the program as an X11
-# client. Installs KWin first where it is missing (script/packages-kwin).
+# compositor's), at the given scale (1 or 2), with a session bus and the accessibility bus.
+# Installs KWin first where it is missing (script/packages-kwin). KDE on X11: run_e2e_x11_wm.sh.
 #
 # Debian installs kwin_wayland with a file capability (cap_sys_resource), which a container without
 # that capability in its bounding set cannot execute ("Operation not permitted"); the pass runs a
 # copy of the binary, which carries none. KWin reads its configuration from a folder of the pass's
 # own, where Breeze draws no shadows, so that a window's frame is what differs on the output.
-# Usage: run_e2e_kwin.sh <vextorin binary> <output folder> <1, 2 or x11>
+# Usage: run_e2e_kwin.sh <vextorin binary> <output folder> <1 or 2>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scale=$3
-size=$scale
-[[ $scale == x11 ]] && size=1
 if [[ -z ${E2E_INSIDE:-} ]]; then
   "$here/../../script/bootstrap" "$here/../../script/packages-kwin"
 fi
 source "$here/session.sh"
-start_session "$((1440 * size))x$((900 * size))" "fonts-kwin-$scale" "$@"
+start_session "$((1440 * scale))x$((900 * scale))" "fonts-kwin-$scale" "$@"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-kwin.XXXXXX")
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 export XDG_CONFIG_HOME=$runtime/config
 mkdir -p "$XDG_CONFIG_HOME"
 printf '[Common]\nShadowSize=ShadowNone\n' > "$XDG_CONFIG_HOME/breezerc"
-kwin=/usr/bin/kwin_x11
-if [[ $scale != x11 ]]; then
-  cp /usr/bin/kwin_wayland "$runtime/kwin_wayland"
-  kwin=$runtime/kwin_wayland
-fi
+cp /usr/bin/kwin_wayland "$runtime/kwin_wayland"
 
 start_accessibility_bus
 trap 'kill $bus 2>/dev/null || true; rm -rf "$runtime"' EXIT
-/usr/bin/python3 "$here/e2e_kwin.py" "$binary" "$out" "$scale" "$kwin"
+/usr/bin/python3 "$here/e2e_kwin.py" "$binary" "$out" "$scale" "$runtime/kwin_wayland"
