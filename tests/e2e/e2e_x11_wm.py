@@ -11,10 +11,11 @@ as a user or a panel can: a double click on its title bar and the standard maxim
 size, and stays at its own. No window may ask for attention, the function layout and the dialogs
 must lie on the screen, and the about window is centred on it (the program places its windows
 itself on X11). Run by run_e2e_x11_wm.sh, which provides the X server, the session bus, the
-accessibility bus and the window manager's configuration. Screenshots land in the output folder as
-<wm>-x11-*.png.
+accessibility bus and the window manager's configuration. At scale 2 the screen is twice as large
+and Qt scales the program (QT_SCALE_FACTOR), as a desktop's 200 % does. Screenshots land in the
+output folder as <wm>-x11-<scale>x-*.png.
 
-Usage: e2e_x11_wm.py <vextorin binary> <folder for screenshots> <mutter | kwin>
+Usage: e2e_x11_wm.py <vextorin binary> <folder for screenshots> <mutter | kwin> [scale: 1 or 2]
 """
 
 import os
@@ -38,11 +39,12 @@ class X11WindowManager(NestedCompositor):
 
     parking = (5, 895)
 
-    def __init__(self, wm):
+    def __init__(self, wm, scale):
         self.name = f"{wm}-x11"
+        self.shots = f"{wm}-x11-{scale}x"  # the screenshots' names begin so, as the checks' reports
         self.x = display.Display()
         self.atoms = {}
-        super().__init__(1, SCREEN, COMMANDS[wm], None)
+        super().__init__(scale, SCREEN, COMMANDS[wm], None)
 
     def atom(self, name):
         if name not in self.atoms:
@@ -102,19 +104,20 @@ class X11WindowManager(NestedCompositor):
 
 def checks_of(wm, process, what, title):
     windows = wm.windows()
-    if not check(title in windows, f"{wm.name}: it manages {what} ({list(windows)})"):
+    if not check(title in windows, f"{wm.shots}: it manages {what} ({list(windows)})"):
         return
-    check(not windows[title][1], f"{wm.name}: no maximize offered for {what}")
+    check(not windows[title][1], f"{wm.shots}: no maximize offered for {what}")
     asking = [name for name, found in windows.items() if found[2]]
-    check(not asking, f"{wm.name}: no window asks for attention ({asking})")
+    check(not asking, f"{wm.shots}: no window asks for attention ({asking})")
     presses = iter(range(1, 11))
     wm.press_ten_times(process, what, lambda: wm.frame_of(title),
                        lambda frame: wm.ask_to_maximize(title, next(presses)))
 
 
-def on_screen(frame):
+def on_screen(wm, frame):
     x, y, width, height = frame
-    return x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1]
+    right, bottom = wm.device(*SCREEN)
+    return x >= 0 and y >= 0 and x + width <= right and y + height <= bottom
 
 
 def help_window(wm, process, item, name, shot):
@@ -124,52 +127,55 @@ def help_window(wm, process, item, name, shot):
     press_later(("menu item", item))
     check(wait_for(lambda: find(APP, "dialog", name), 5) is not None, f"{name} opens")
     frame = wait_for(lambda: wm.frame_of(name), 5)
-    if check(frame is not None, f"{wm.name}: {name} shows"):
+    if check(frame is not None, f"{wm.shots}: {name} shows"):
         time.sleep(0.5)
         frame = wm.frame_of(name)
-        wm.screenshot(frame, f"{wm.name}-{shot}")
-        check(on_screen(frame), f"{wm.name}: {name} {frame} lies on the screen")
+        wm.screenshot(frame, f"{wm.shots}-{shot}")
+        check(on_screen(wm, frame), f"{wm.shots}: {name} {frame} lies on the screen")
         checks_of(wm, process, name, name)
     key("Escape")
     check(wait_for(lambda: find(APP, "dialog", name) is None, 5) is not None, f"{name} closes")
     return frame
 
 
-def journey(wm_name):
-    wm = X11WindowManager(wm_name)
+def journey(wm_name, scale):
+    wm = X11WindowManager(wm_name, scale)
     process = None
     try:
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        # At 2x Qt scales the program as a desktop's setting of 200 % tells it to.
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                           QT_SCALE_FACTOR=str(scale))
         process = subprocess.Popen([BINARY], env=environment, stderr=subprocess.DEVNULL)
         global APP
         APP = application()
         window = main_window(APP) if APP is not None else None
-        if not check(window is not None, f"{wm.name}: the main window appears on the accessibility bus"):
+        if not check(window is not None, f"{wm.shots}: the main window appears on the accessibility bus"):
             return
         time.sleep(1.0)
         frame = wait_for(lambda: wm.frame_of("Vextorin"), 10)
         if frame is not None:
-            wm.screenshot(frame, f"{wm.name}-calculator")
+            wm.screenshot(frame, f"{wm.shots}-calculator")
         checks_of(wm, process, "the main window", "Vextorin")
 
         press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
         fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
         check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
-        frame = wait_for(lambda: (lambda f: f if f and f[2] > 700 else None)(wm.frame_of("Vextorin")), 5)
-        if not check(frame is not None, f"{wm.name}: the function layout shows"):
+        frame = wait_for(lambda: (lambda f: f if f and f[2] > 700 * scale else None)(wm.frame_of("Vextorin")), 5)
+        if not check(frame is not None, f"{wm.shots}: the function layout shows"):
             return
         time.sleep(0.5)
-        wm.screenshot(frame, f"{wm.name}-function")
-        check(on_screen(frame), f"{wm.name}: the function layout {frame} lies on the screen")
+        wm.screenshot(frame, f"{wm.shots}-function")
+        check(on_screen(wm, frame), f"{wm.shots}: the function layout {frame} lies on the screen")
         checks_of(wm, process, "the function layout", "Vextorin")
 
         about = help_window(wm, process, "关于...", "About Vextorin", "about")
         if about is not None:
             x, y, width, height = about
-            check(abs(x + width / 2 - SCREEN[0] / 2) <= 2 and abs(y + height / 2 - SCREEN[1] / 2) <= 2,
-                  f"{wm.name}: the about window {about} is centred on the screen")
+            right, bottom = wm.device(*SCREEN)
+            check(abs(x + width / 2 - right / 2) <= 2 * scale and abs(y + height / 2 - bottom / 2) <= 2 * scale,
+                  f"{wm.shots}: the about window {about} is centred on the screen")
         help_window(wm, process, "版本 ...", "版本信息", "version")
-        check(process.poll() is None, f"{wm.name}: the program is still running")
+        check(process.poll() is None, f"{wm.shots}: the program is still running")
     finally:
         if process is not None:
             stop(process)
@@ -179,5 +185,6 @@ def journey(wm_name):
 
 started = time.time()
 WM = sys.argv[3]
-journey(WM)
-finish(f"end-to-end on X11 under {WM}", started)
+SCALE = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+journey(WM, SCALE)
+finish(f"end-to-end on X11 under {WM} at scale {SCALE}", started)
