@@ -14,13 +14,12 @@ Usage: e2e_gnome.py <vextorin binary> <folder for screenshots> <scale>
 """
 
 import os
-import subprocess
 import sys
 import time
 
 from compositor import NestedCompositor
-from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, main_window, press, press_later, run_quiet,
-                         states, stop, wait_for)
+from e2e_support import (OUT, activation_requests, check, find, finish, open_from_help_menu, run_quiet, start_program,
+                         stop, switch_to_function_layout, wait_for, wayland_environment)
 
 OUTPUT = (1280, 800)  # the compositor's output, in its own pixels
 # Where the main window is dragged in the function layout before the dialogs open: at the output's
@@ -53,11 +52,8 @@ def maximize_ten_times(mutter, process, what, reference, region):
 
 
 def help_window(mutter, process, item, name, shot, reference):
-    press_later(("frame", "Vextorin"), ("push button", "帮助(H)"))
-    if not check(wait_for(lambda: find(APP, "menu item", item), 5) is not None, f"the menu item {item}"):
+    if not open_from_help_menu(APP, item, name):
         return
-    press_later(("menu item", item))
-    check(wait_for(lambda: find(APP, "dialog", name), 5) is not None, f"{name} opens")
     time.sleep(0.5)
     region = (0, MAIN_PLACE[0])
     frame = mutter.settled_frame(reference, region)
@@ -73,14 +69,9 @@ def journey(scale):
     stderr_path = os.path.join(OUT, f"gnome-{scale}x-protocol.txt")
     process = None
     try:
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
-                           WAYLAND_DISPLAY=mutter.socket, WAYLAND_DEBUG="client")
-        environment.pop("DISPLAY", None)
-        with open(stderr_path, "w") as stderr:
-            process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
         global APP
-        APP = application()
-        window = main_window(APP) if APP is not None else None
+        with open(stderr_path, "w") as stderr:
+            process, APP, window = start_program(wayland_environment(mutter.socket), stderr)
         if not check(window is not None, f"scale {scale}: the main window appears on the accessibility bus"):
             return
         time.sleep(1.0)
@@ -91,9 +82,7 @@ def journey(scale):
         maximize_ten_times(mutter, process, "the main window", mutter.empty_reference, everything)
 
         # Widened where GNOME placed the window, the function layout stays on the output.
-        press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
-        fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
-        check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
+        switch_to_function_layout(window)
         time.sleep(0.5)
         frame = mutter.settled_frame(mutter.empty_reference, everything)
         if not check(frame is not None, f"scale {scale}: the function layout shows"):
@@ -117,8 +106,7 @@ def journey(scale):
             stop(process)
         mutter.stop()
         mutter.remove_leftovers()
-    with open(stderr_path, errors="replace") as log:
-        asked = [line.strip() for line in log if "-> xdg_activation_v1@" in line]
+    asked = activation_requests(stderr_path)
     check(not asked, f"scale {scale}: activation requests: {asked[:4]}")
 
 

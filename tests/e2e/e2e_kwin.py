@@ -19,13 +19,12 @@ Usage: e2e_kwin.py <vextorin binary> <folder for screenshots> <scale: 1 or 2> <k
 """
 
 import os
-import subprocess
 import sys
 import time
 
 from compositor import NestedCompositor
-from e2e_support import (BINARY, OUT, application, atspi, check, find, finish, key, main_window, press, press_later,
-                         run_quiet, states, stop, wait_for)
+from e2e_support import (OUT, activation_requests, check, find, finish, key, open_from_help_menu, run_quiet,
+                         start_program, stop, switch_to_function_layout, wait_for, wayland_environment)
 
 # Wide enough for the function layout where KWin centres the calculator (about 1315 pixels are
 # needed; the README says what happens on narrower screens).
@@ -115,11 +114,8 @@ def ten_double_clicks(kwin, process, what, caption):
 
 
 def help_window(kwin, process, item, name, shot):
-    press_later(("frame", "Vextorin"), ("push button", "帮助(H)"))
-    if not check(wait_for(lambda: find(APP, "menu item", item), 5) is not None, f"the menu item {item}"):
+    if not open_from_help_menu(APP, item, name):
         return
-    press_later(("menu item", item))
-    check(wait_for(lambda: find(APP, "dialog", name), 5) is not None, f"{name} opens")
     frame = wait_for(lambda: kwin.frame_of(name), 5)
     if check(frame is not None, f"scale {kwin.scale}: {name} shows"):
         time.sleep(0.5)
@@ -142,14 +138,9 @@ def journey(scale, kwin_binary):
     protocol_path = os.path.join(OUT, f"kwin-{scale}x-protocol.txt")
     process = None
     try:
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
-                           WAYLAND_DISPLAY=kwin.socket, WAYLAND_DEBUG="client")
-        environment.pop("DISPLAY", None)
-        with open(protocol_path, "w") as protocol:
-            process = subprocess.Popen([BINARY], env=environment, stderr=protocol)
         global APP
-        APP = application()
-        window = main_window(APP) if APP is not None else None
+        with open(protocol_path, "w") as protocol:
+            process, APP, window = start_program(wayland_environment(kwin.socket), protocol)
         if not check(window is not None, f"scale {scale}: the main window appears on the accessibility bus"):
             return
         time.sleep(1.0)
@@ -159,9 +150,7 @@ def journey(scale, kwin_binary):
         ten_double_clicks(kwin, process, "the main window", "Vextorin")
 
         # Widened where KWin placed the window, the function layout stays on the output.
-        press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
-        fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
-        check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
+        switch_to_function_layout(window)
         frame = wait_for(lambda: (lambda f: f if f and f[2] > 700 * scale else None)(kwin.frame_of("Vextorin")), 5)
         if not check(frame is not None, f"scale {scale}: the function layout shows"):
             return
@@ -180,8 +169,7 @@ def journey(scale, kwin_binary):
             stop(process)
         kwin.stop()
         kwin.remove_leftovers()
-    with open(protocol_path, errors="replace") as log:
-        asked = [line.strip() for line in log if "-> xdg_activation_v1@" in line]
+    asked = activation_requests(protocol_path)
     check(not asked, f"scale {scale}: activation requests: {asked[:4]}")
 
 

@@ -233,6 +233,47 @@ def wait_for_plot(draw):
 
 # --- the program's process and what it writes -------------------------------------------------
 
+# --- the desktop passes' common steps (e2e_gnome.py, e2e_kwin.py, e2e_x11_wm.py) ------------------
+
+def start_program(environment, stderr=subprocess.DEVNULL):
+    """Starts the program with its accessibility on: its process, and its main window on the
+    accessibility bus (None if it never showed there)."""
+    process = subprocess.Popen([BINARY], env=dict(environment, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+                               stderr=stderr)
+    app = application()
+    return process, app, main_window(app) if app is not None else None
+
+
+def wayland_environment(socket):
+    """The program's environment as a Wayland client of the compositor at socket, with the protocol
+    log (WAYLAND_DEBUG) on its standard error."""
+    environment = dict(os.environ, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="client")
+    environment.pop("DISPLAY", None)
+    return environment
+
+
+def activation_requests(protocol_log):
+    """The activation requests (xdg-activation) in a protocol log."""
+    with open(protocol_log, errors="replace") as log:
+        return [line.strip() for line in log if "-> xdg_activation_v1@" in line]
+
+
+def switch_to_function_layout(window):
+    """Presses 函数; whether it shows checked."""
+    press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
+    fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
+    return check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
+
+
+def open_from_help_menu(app, item, name):
+    """Opens the window called name through the item of the 帮助 menu; whether it opened."""
+    press_later(("frame", "Vextorin"), ("push button", "帮助(H)"))
+    if not check(wait_for(lambda: find(app, "menu item", item), 5) is not None, f"the menu item {item}"):
+        return False
+    press_later(("menu item", item))
+    return check(wait_for(lambda: find(app, "dialog", name), 5) is not None, f"{name} opens")
+
+
 def stop(process):
     """Ends the program if it still runs."""
     if process.poll() is None:

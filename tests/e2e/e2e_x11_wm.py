@@ -19,15 +19,14 @@ Usage: e2e_x11_wm.py <vextorin binary> <folder for screenshots> <mutter | kwin> 
 """
 
 import os
-import subprocess
 import sys
 import time
 
 from Xlib import X, Xatom, display, protocol
 
 from compositor import NestedCompositor
-from e2e_support import (BINARY, application, atspi, check, find, finish, key, main_window, press, press_later,
-                         run_quiet, states, stop, wait_for)
+from e2e_support import (check, find, finish, key, open_from_help_menu, run_quiet, start_program, stop,
+                         switch_to_function_layout, wait_for)
 
 SCREEN = (1440, 900)
 COMMANDS = {"mutter": ["mutter", "--x11", "--replace"], "kwin": ["kwin_x11", "--replace"]}
@@ -121,11 +120,8 @@ def on_screen(wm, frame):
 
 
 def help_window(wm, process, item, name, shot):
-    press_later(("frame", "Vextorin"), ("push button", "帮助(H)"))
-    if not check(wait_for(lambda: find(APP, "menu item", item), 5) is not None, f"the menu item {item}"):
-        return
-    press_later(("menu item", item))
-    check(wait_for(lambda: find(APP, "dialog", name), 5) is not None, f"{name} opens")
+    if not open_from_help_menu(APP, item, name):
+        return None
     frame = wait_for(lambda: wm.frame_of(name), 5)
     if check(frame is not None, f"{wm.shots}: {name} shows"):
         time.sleep(0.5)
@@ -143,12 +139,8 @@ def journey(wm_name, scale):
     process = None
     try:
         # At 2x Qt scales the program as a desktop's setting of 200 % tells it to.
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_SCALE_FACTOR=str(scale))
-        process = subprocess.Popen([BINARY], env=environment, stderr=subprocess.DEVNULL)
         global APP
-        APP = application()
-        window = main_window(APP) if APP is not None else None
+        process, APP, window = start_program(dict(os.environ, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale)))
         if not check(window is not None, f"{wm.shots}: the main window appears on the accessibility bus"):
             return
         time.sleep(1.0)
@@ -157,9 +149,7 @@ def journey(wm_name, scale):
             wm.screenshot(frame, f"{wm.shots}-calculator")
         checks_of(wm, process, "the main window", "Vextorin")
 
-        press(find(find(window, "panel", "模式按钮"), "check box", "函数"))
-        fun = wait_for(lambda: find(find(window, "panel", "模式按钮"), "check box", "函数"), 5)
-        check(wait_for(lambda: states(fun).contains(atspi().STATE_CHECKED), 5) is not None, "the function layout")
+        switch_to_function_layout(window)
         frame = wait_for(lambda: (lambda f: f if f and f[2] > 700 * scale else None)(wm.frame_of("Vextorin")), 5)
         if not check(frame is not None, f"{wm.shots}: the function layout shows"):
             return
