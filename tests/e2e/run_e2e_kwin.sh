@@ -6,25 +6,14 @@
 #
 # Debian installs kwin_wayland with a file capability (cap_sys_resource), which a container without
 # that capability in its bounding set cannot execute ("Operation not permitted"); the pass runs a
-# copy of the binary, which carries none. KWin reads its configuration from a folder of the pass's
-# own, where Breeze draws no shadows, so that a window's frame is what differs on the output.
+# copy of the binary, which carries none.
 # Usage: run_e2e_kwin.sh <vextorin binary> <output folder> <1 or 2>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scale=$3
-if [[ -z ${E2E_INSIDE:-} ]]; then
-  "$here/../../script/bootstrap" "$here/../../script/packages-kwin"
-fi
 source "$here/session.sh"
+install_kde_packages
 start_session "$((1440 * scale))x$((900 * scale))" "fonts-kwin-$scale" "$@"
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-kwin.XXXXXX")
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime
-export XDG_CONFIG_HOME=$runtime/config
-mkdir -p "$XDG_CONFIG_HOME"
-printf '[Common]\nShadowSize=ShadowNone\n' > "$XDG_CONFIG_HOME/breezerc"
+start_desktop_runtime kwin
 cp /usr/bin/kwin_wayland "$runtime/kwin_wayland"
-
-start_accessibility_bus
-trap 'kill $bus 2>/dev/null || true; rm -rf "$runtime"' EXIT
 /usr/bin/python3 "$here/e2e_kwin.py" "$binary" "$out" "$scale" "$runtime/kwin_wayland"

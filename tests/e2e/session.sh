@@ -1,4 +1,4 @@
-# The set-up the end-to-end runners share; sourced by run_e2e.sh, run_e2e_wayland.sh and run_orca.sh.
+# The set-up the end-to-end runners share; sourced by every run_*.sh beside it.
 
 # Runs the calling script again, once, inside a virtual X server with a screen of the given size
 # ("1280x800") and a session bus of its own.
@@ -46,4 +46,25 @@ start_session() {
 start_accessibility_bus() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   bus=$!
+}
+
+# Installs what KDE's passes need (script/packages-kwin) where it is missing, once, before the
+# runner starts again inside the virtual X server.
+install_kde_packages() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  [[ -n ${E2E_INSIDE:-} ]] || "$root/script/bootstrap" "$root/script/packages-kwin"
+}
+
+# The desktop passes' own runtime folder ($runtime, exported as XDG_RUNTIME_DIR) and configuration
+# folder (XDG_CONFIG_HOME, where KDE's Breeze draws no shadows, so that a window's frame is what
+# differs on the screen), and the accessibility bus; all ended and removed at exit.
+start_desktop_runtime() {
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/vextorin-e2e-$1.XXXXXX")
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config
+  mkdir -p "$XDG_CONFIG_HOME"
+  printf '[Common]\nShadowSize=ShadowNone\n' > "$XDG_CONFIG_HOME/breezerc"
+  start_accessibility_bus
+  trap 'kill $bus 2>/dev/null || true; rm -rf "$runtime"' EXIT
 }
