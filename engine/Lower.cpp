@@ -13,6 +13,7 @@
 
 #include "engine/Program.h"
 #include "engine/ProgramRun.h"
+#include "engine/TreeForms.h"
 #include "engine/TreeSteps.h"
 #include "engine/Words.h"
 
@@ -143,41 +144,9 @@ constexpr auto kLeafBinaryFors = LeafBinaryFors(std::make_index_sequence<JOperat
 
 Handler LeafBinaryHandler(std::int32_t index, Source b, Source a) { return kLeafBinaryFors.at(index)(b, a); }
 
-// The tree steps: one per shape and leaves with calls; the operations are in the step's slots.
-
-enum class TreeShape { kPair, kPairThenLeaf, kLeafThenPair, kPairOfPairs, kPairThenLeaves, kLeavesThenPair };
-
-constexpr int LeafCount(TreeShape shape) {
-    return shape == TreeShape::kPair                                                ? 2
-           : shape == TreeShape::kPairThenLeaf || shape == TreeShape::kLeafThenPair ? 3
-                                                                                    : 4;
-}
-
-// A tree pushed by a step of its own, or making up the whole program.
-struct TreeForms {
-    Handler push;
-    program::Entry whole;
-};
-
-template <class T, unsigned kCalls>
-constexpr TreeForms kForms{TreePush<T, kCalls>, ProgramRun::WholeTree<T, kCalls>};
-
-// The forms of a shape for the leaves with calls (none, the first, the first two).
-template <class T>
-TreeForms FormsWithCalls(unsigned calls) {
-    return calls == 0 ? kForms<T, 0> : calls == 1 ? kForms<T, 1> : kForms<T, 3>;
-}
-
-TreeForms FormsFor(TreeShape shape, unsigned calls) {
-    switch (shape) {
-        case TreeShape::kPair: return FormsWithCalls<Pair>(calls);
-        case TreeShape::kPairThenLeaf: return FormsWithCalls<PairThenLeaf>(calls);
-        case TreeShape::kLeafThenPair: return FormsWithCalls<LeafThenPair>(calls);
-        case TreeShape::kPairOfPairs: return FormsWithCalls<PairOfPairs>(calls);
-        case TreeShape::kPairThenLeaves: return FormsWithCalls<PairThenLeaves>(calls);
-        default: return FormsWithCalls<LeavesThenPair>(calls);
-    }
-}
+using program::LeafCount;
+using program::TreeForms;
+using program::TreeShape;
 
 Instruction Step(Handler handler, double operand = 0.0) {
     Instruction instruction;
@@ -227,6 +196,12 @@ struct Deferred {
                                       (static_cast<unsigned>(ArithmeticOf(index)) << kOperationShift));
     }
     bool Is(TreeShape s) const { return isTree && shape == s; }
+    // The operations as Arithmetic, in text order (the tree's are all arithmetic words).
+    std::array<Arithmetic, 3> Operations() const {
+        std::array<Arithmetic, 3> operations{};
+        for (int i = 0; i < Leaves() - 1; ++i) operations[i] = ArithmeticOf(ops[i]);
+        return operations;
+    }
 };
 
 class Lowering {
@@ -362,7 +337,7 @@ private:
     }
 
     void EmitTree(const Deferred& tree) {
-        const TreeForms forms = FormsFor(tree.shape, tree.Calls());
+        const TreeForms forms = program::FormsFor(tree.shape, tree.Calls(), tree.Operations().data());
         Instruction instruction = Step(forms.push);
         tree.Slots(instruction);
         for (int i = 0; i < tree.Leaves(); ++i)
@@ -407,18 +382,11 @@ private:
         if (IsArithmetic(index) && a.AllArithmetic() && !a.HasCalls()) {
             // A plain pair has its leaves' frame slots given here, where it becomes a tree step.
             Deferred tree = a;
-            if (tree.Is(TreeShape::kPair) && AssignSlots(tree)) {
-                Instruction instruction = Step(TreeIntoTop<Pair>);
-                tree.Slots(instruction);
-                Deferred::SetOperation(instruction, kOuterOperation, index);
-                Emit(instruction);
-                return;
-            }
-            if (a.Is(TreeShape::kPairThenLeaf) || a.Is(TreeShape::kLeafThenPair)) {
+            if ((tree.Is(TreeShape::kPair) && AssignSlots(tree)) || a.Is(TreeShape::kPairThenLeaf) ||
+                a.Is(TreeShape::kLeafThenPair)) {
                 Instruction instruction =
-                    Step(a.shape == TreeShape::kPairThenLeaf ? Handler{TreeIntoTop<PairThenLeaf>}
-                                                             : Handler{TreeIntoTop<LeafThenPair>});
-                a.Slots(instruction);
+                    Step(program::IntoTopFor(tree.shape, tree.Operations().data(), ArithmeticOf(index)));
+                tree.Slots(instruction);
                 Deferred::SetOperation(instruction, kOuterOperation, index);
                 Emit(instruction);
                 return;

@@ -22,7 +22,7 @@ struct ProgramRun {
     static void Install(JExpress& destination, program::Lowered&& lowered, native::Code&& run);
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
-    template <class T, unsigned kCalls>
+    template <class T, unsigned kCalls, class Operations = steps::SlotOperations>
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
@@ -47,10 +47,10 @@ inline void ProgramRun::FillFrame(EvaluationFrame& frame, const JExpress& expres
 // A program that is one tree step: its value straight from x, y and the program's constants,
 // without a step call or a frame. Where the fast path does not hold, the program runs step by
 // step under the full rules.
-template <class T, unsigned kCalls>
+template <class T, unsigned kCalls, class Operations>
 bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
     bool fit = true;
-    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Whole>(
+    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Whole, Operations>(
         {express.m_frameConstants.data(), express.m_program.data(), x, y}, fit);
     if (fit & steps::Finite(result)) [[likely]] {
         value = result;

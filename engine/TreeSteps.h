@@ -100,6 +100,23 @@ inline bool FullRules(Arithmetic o, double b, double a, double& r) {
     return WithArithmetic(o, [&]<Arithmetic O>() { return ApplyChecked<O>(b, a, r); });
 }
 
+// Where a tree's operations come from: the step's slots, or fixed when the step is made for them.
+struct SlotOperations {
+    template <int P>
+    static Arithmetic At(const Instruction* ip) {
+        return OperationAt(ip, P);
+    }
+};
+// kCode holds the operation at position P in its bits 2P and 2P + 1, as Arithmetic. A step made for
+// its operations computes without a branch on each: a small formula's fast path is twice as fast.
+template <unsigned kCode>
+struct FixedOperations {
+    template <int P>
+    static constexpr Arithmetic At(const Instruction*) {
+        return static_cast<Arithmetic>((kCode >> (2 * P)) & 3u);
+    }
+};
+
 template <int I>
 struct Leaf {};
 // A node whose operation is the step's P-th.
@@ -111,7 +128,7 @@ struct Tree;
 
 template <int I>
 struct Tree<Leaf<I>> {
-    template <class Leaves>
+    template <class Leaves, class Operations = SlotOperations>
     static double Fast(const TreeInput& in, bool&) {
         return Leaves::template Value<I>(in);
     }
@@ -125,11 +142,11 @@ struct Tree<Leaf<I>> {
 // Without a check per operation: the caller checks the divisors (here) and the root.
 template <int P, class B, class A>
 struct Tree<Node<P, B, A>> {
-    template <class Leaves>
+    template <class Leaves, class Operations = SlotOperations>
     static double Fast(const TreeInput& in, bool& fit) {
-        const double b = Tree<B>::template Fast<Leaves>(in, fit);
-        const double a = Tree<A>::template Fast<Leaves>(in, fit);
-        const Arithmetic o = OperationAt(in.ip, P);
+        const double b = Tree<B>::template Fast<Leaves, Operations>(in, fit);
+        const double a = Tree<A>::template Fast<Leaves, Operations>(in, fit);
+        const Arithmetic o = Operations::template At<P>(in.ip);
         fit &= o != Arithmetic::kDivide || Finite(a);
         return Apply(o, b, a);
     }
@@ -181,11 +198,11 @@ template <class T, unsigned kCalls>
 }
 
 // Pushes the tree's value.
-template <class T, unsigned kCalls>
+template <class T, unsigned kCalls, class Operations = SlotOperations>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
     const double result =
-        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast>({frame->values, ip, x, y}, fit);
+        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast, Operations>({frame->values, ip, x, y}, fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
@@ -202,11 +219,11 @@ template <class T>
 }
 
 // The tree consumed at once by the operation below it: top = top o tree.
-template <class T>
+template <class T, class Operations = SlotOperations>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::template Fast<PlainLeaves>({frame->values, ip, x, y}, fit);
-    const Arithmetic o = OperationAt(ip, kOuterOperation);
+    const double a = Tree<T>::template Fast<PlainLeaves, Operations>({frame->values, ip, x, y}, fit);
+    const Arithmetic o = Operations::template At<kOuterOperation>(ip);
     fit &= o != Arithmetic::kDivide || Finite(a);
     const double result = Apply(o, top, a);
     if (fit & Finite(result)) [[likely]] {

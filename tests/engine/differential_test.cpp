@@ -358,3 +358,27 @@ TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
     CompareOnGrammarTexts(20261217,
                           [](TextGrammar& grammar, int round) { return grammar.Repeated(1 + round % 4); });
 }
+
+// Each small tree the lowering fuses has a step made for its operations: every combination of the
+// four words in every position of each shape, as the whole program, pushed below a function's
+// value, and folded into the value before it.
+TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
+    const char* const shapes[] = {"x{0}y",           "(x{0}2){1}y",          "x{1}(y{0}x)",
+                                  "(x{0}y){2}(2{1}x)", "((y{0}x){1}3){2}x", "2{2}(x{1}(y{0}x))"};
+    const char* const words[] = {"+", "-", "*", "/"};
+    Comparison comparison;
+    for (const std::string shape : shapes) {
+        const int operations = static_cast<int>(std::count(shape.begin(), shape.end(), '{'));
+        for (int code = 0; code < 1 << (2 * operations); ++code) {
+            std::string tree = shape;
+            for (int p = 0; p < operations; ++p) {
+                const std::string mark = "{" + std::to_string(p) + "}";
+                tree.replace(tree.find(mark), mark.size(), words[(code >> (2 * p)) & 3]);
+            }
+            comparison.Check(tree);
+            comparison.Check("sin(" + tree + ")");
+            for (const char* outer : words) comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
+        }
+    }
+    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
+}

@@ -1,0 +1,53 @@
+// Which step the lowering gives a tree; the pairs' tables are instantiated here, the larger ones
+// in the other TreeForms*.cpp units.
+#include "engine/TreeForms.h"
+
+#include "engine/TreeFormTables.h"
+
+namespace program {
+
+namespace {
+
+using steps::Arithmetic;
+
+// The operations packed two bits each, the first lowest.
+unsigned Packed(const Arithmetic* operations, int count) {
+    unsigned code = 0;
+    for (int i = 0; i < count; ++i) code |= static_cast<unsigned>(operations[i]) << (2 * i);
+    return code;
+}
+
+// A tree with calls spends its time in them: its operations stay in the step's slots.
+template <class T, unsigned kCalls>
+constexpr TreeForms kSlotForms{steps::TreePush<T, kCalls>, ProgramRun::WholeTree<T, kCalls>};
+
+template <class T>
+TreeForms WithCalls(unsigned calls, unsigned index) {
+    return calls == 0 ? tree_tables::FormsAt<T>(index) : calls == 1 ? kSlotForms<T, 1> : kSlotForms<T, 3>;
+}
+
+}  // namespace
+
+TreeForms FormsFor(TreeShape shape, unsigned calls, const Arithmetic* operations) {
+    const unsigned index = Packed(operations, LeafCount(shape) - 1);
+    switch (shape) {
+        case TreeShape::kPair: return WithCalls<steps::Pair>(calls, index);
+        case TreeShape::kPairThenLeaf: return WithCalls<steps::PairThenLeaf>(calls, index);
+        case TreeShape::kLeafThenPair: return WithCalls<steps::LeafThenPair>(calls, index);
+        case TreeShape::kPairOfPairs: return WithCalls<steps::PairOfPairs>(calls, index);
+        case TreeShape::kPairThenLeaves: return WithCalls<steps::PairThenLeaves>(calls, index);
+        default: return WithCalls<steps::LeavesThenPair>(calls, index);
+    }
+}
+
+Instruction::Handler IntoTopFor(TreeShape shape, const Arithmetic* operations, Arithmetic outer) {
+    const int count = LeafCount(shape) - 1;
+    const unsigned index = Packed(operations, count) | static_cast<unsigned>(outer) << (2 * count);
+    switch (shape) {
+        case TreeShape::kPair: return tree_tables::IntoTopAt<steps::Pair>(index);
+        case TreeShape::kPairThenLeaf: return tree_tables::IntoTopAt<steps::PairThenLeaf>(index);
+        default: return tree_tables::IntoTopAt<steps::LeafThenPair>(index);
+    }
+}
+
+}  // namespace program

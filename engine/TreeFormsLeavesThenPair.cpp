@@ -1,0 +1,8 @@
+// The steps of LeavesThenPair trees without calls, one for each combination of their operations.
+#include "engine/TreeFormTables.h"
+
+namespace program::tree_tables {
+
+template TreeForms FormsAt<steps::LeavesThenPair>(unsigned);
+
+}  // namespace program::tree_tables
