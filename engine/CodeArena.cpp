@@ -1,7 +1,7 @@
 // The code region: a file in memory (memfd) mapped once, readable and executable, where the
 // routines run, and plain memory right above it for their pools. The routines are written
 // through the file's descriptor (pwrite), so no mapping of the code is ever writable, and the
-// pools are never executable. The region is mapped at the first compile that needs it and never
+// pools are never executable. The region is mapped when the first routine is made and never
 // grows: its two mappings and its size are all the process ever spends on machine code, and a
 // routine's room goes back to the free lists when its last owner goes, for the next routine.
 #include "engine/CodeArena.h"

@@ -2,6 +2,7 @@
 // the steps over a value stack. And the hook told of the maths library's range errors.
 #include <alloca.h>
 
+#include <exception>
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -115,10 +116,38 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }
 
-void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, native::Code&& run) {
-    destination.m_entry = run.entry;
-    destination.m_nativeCode = std::move(run.owner);
+void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, JExpress::Entry evaluator,
+                         std::shared_ptr<MachineCode> machineCode) noexcept {
+    destination.m_entry.store(machineCode ? FirstEvaluation : evaluator, std::memory_order_release);
+    destination.m_machineCode = std::move(machineCode);
+    destination.m_evaluator = evaluator;
     destination.m_program = std::move(lowered.code);
     destination.m_frameConstants = std::move(lowered.frameConstants);
     destination.m_maxDepth = lowered.maxDepth;
+}
+
+// Most expressions a calculator compiles are evaluated once: only a second evaluation makes the
+// routine, which costs several compiles of the program (and a system call to write it).
+bool ProgramRun::FirstEvaluation(const JExpress& express, double& value, double x, double y) {
+    express.m_entry.store(MakeMachineCode, std::memory_order_relaxed);
+    return express.m_evaluator(express, value, x, y);
+}
+
+bool ProgramRun::MakeMachineCode(const JExpress& express, double& value, double x, double y) {
+    JExpress::Entry entry = express.m_evaluator;
+    try {
+        MachineCode& code = *express.m_machineCode;
+        std::lock_guard lock(code.mutex);
+        if (!code.tried) {
+            code.tried = true;
+            native::Code made = native::Compile(express.m_elements, express.m_evaluator);
+            code.routine = made.entry;
+            code.owner = std::move(made.owner);
+        }
+        if (code.routine) entry = code.routine;
+    } catch (const std::exception&) {
+        // No memory for the routine: the evaluator runs the program.
+    }
+    express.m_entry.store(entry, std::memory_order_release);
+    return entry(express, value, x, y);
 }

@@ -1,6 +1,7 @@
 // A compiled expression and the two entries of the engine: CompileExpression and EvaluateExpression.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "engine/JExpressBuilder.h"
 
 struct EvaluationFrame;
+struct MachineCode;
 
 /// What a step of the evaluator's program hands back when the run stops: the top value and why it
 /// stopped. Two registers, so that no step writes its state to memory on the way out.
@@ -34,9 +36,15 @@ struct Instruction {
 };
 
 /// A compiled expression: its elements in postfix order, plus the program the evaluator runs.
-/// A plain value: copies are independent.
+/// A plain value: copies are independent (they share the machine code made for the program).
 class JExpress {
 public:
+    JExpress() = default;
+    JExpress(const JExpress& other);
+    JExpress(JExpress&& other) noexcept;
+    JExpress& operator=(const JExpress& other);
+    JExpress& operator=(JExpress&& other) noexcept;
+
     /// The postfix element list; empty until compiled.
     const std::vector<JElem>& Elements() const { return m_elements; }
 
@@ -54,8 +62,11 @@ private:
     std::vector<Instruction> m_program;
     std::vector<double> m_frameConstants;  // copied into each run's frame after x and y
     std::size_t m_maxDepth = 0;
-    Entry m_entry = NotCompiled;
-    std::shared_ptr<const void> m_nativeCode;  // the machine code m_entry may point into, shared by copies
+    // What EvaluateExpression calls: the evaluator's entry; or for a program machine code may
+    // run, an entry that has the second evaluation make the routine, and then the routine.
+    mutable std::atomic<Entry> m_entry{NotCompiled};
+    Entry m_evaluator = NotCompiled;
+    std::shared_ptr<MachineCode> m_machineCode;  // shared by copies; null when none may be made
 };
 
 /// Compiles text into destination, replacing its content. Throws NumberConversionError for a
@@ -64,9 +75,12 @@ private:
 void CompileExpression(JExpress& destination, std::string text);
 
 /// Evaluates with the given x and y: true with value stored, or false with value untouched.
-/// Throws FloatOverflowError or FloatInvalidOperationError on an arithmetic error.
+/// Throws FloatOverflowError or FloatInvalidOperationError on an arithmetic error. The second
+/// evaluation of a program the machine code covers makes its routine (once for the expression and
+/// its copies, in that thread's floating-point environment); a calculation evaluated once never
+/// pays for one. Thread-safe for concurrent evaluations of one expression.
 inline bool EvaluateExpression(const JExpress& express, double& value, double x, double y) {
-    return express.m_entry(express, value, x, y);
+    return express.m_entry.load(std::memory_order_acquire)(express, value, x, y);
 }
 
 /// Installs the hook told of maths-library range errors ("exp", "pow", "sinh", "cosh"); the

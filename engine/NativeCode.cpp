@@ -95,6 +95,37 @@ constexpr std::int32_t kKeptSlots = kSpillSlots + 8 * static_cast<std::int32_t>(
 constexpr std::int32_t kFrameBytes = kKeptSlots + 8 * kKeptSlotCount;
 static_assert(kFrameBytes % 16 == 8);
 
+// What a routine for a list needs: nothing when the list has a word the routine does not cover, a
+// constant that is not finite, too deep a stack or a malformed order.
+struct ListShape {
+    bool hasCalls = false;
+    bool reads[2] = {};  // x, y
+    std::size_t deepest = 0;
+};
+std::optional<ListShape> ShapeOf(const std::vector<JElem>& postfix) {
+    if (postfix.size() > kMostElements) return std::nullopt;
+    ListShape shape;
+    std::size_t depth = 0;
+    for (const JElem& element : postfix) {
+        if (element.Kind == ekNumber && !std::isfinite(element.Value)) return std::nullopt;
+        if (element.Kind == ekOperator) {
+            const words::Word& word = words::Of(element.Index);
+            if (word.native == Native::kNone) return std::nullopt;
+            shape.hasCalls = shape.hasCalls || word.native == Native::kCall;
+            const auto arity = static_cast<std::size_t>(word.arity);
+            if (depth < arity) return std::nullopt;
+            depth -= arity - 1;
+        } else if (++depth > kStackRegisters) {
+            return std::nullopt;
+        } else if (element.Kind == ekVariable) {
+            shape.reads[element.Index == 0 ? 0 : 1] = true;
+        }
+        shape.deepest = std::max(shape.deepest, depth);
+    }
+    if (depth != 1) return std::nullopt;
+    return shape;
+}
+
 // Turns a postfix list into a routine, position by position of the value stack.
 class Generator {
 public:
@@ -132,25 +163,13 @@ private:
     };
 
     bool Check(const std::vector<JElem>& postfix) {
-        if (postfix.size() > kMostElements) return false;
-        std::size_t depth = 0;
-        for (const JElem& element : postfix) {
-            if (element.Kind == ekNumber && !std::isfinite(element.Value)) return false;
-            if (element.Kind == ekOperator) {
-                const words::Word& word = words::Of(element.Index);
-                if (word.native == Native::kNone) return false;
-                m_hasCalls = m_hasCalls || word.native == Native::kCall;
-                const auto arity = static_cast<std::size_t>(word.arity);
-                if (depth < arity) return false;
-                depth -= arity - 1;
-            } else if (++depth > kStackRegisters) {
-                return false;
-            } else if (element.Kind == ekVariable) {
-                m_reads[element.Index == 0 ? 0 : 1] = true;
-            }
-            m_deepest = std::max(m_deepest, depth);
-        }
-        return depth == 1;
+        const std::optional<ListShape> shape = ShapeOf(postfix);
+        if (!shape) return false;
+        m_hasCalls = shape->hasCalls;
+        m_reads[0] = shape->reads[0];
+        m_reads[1] = shape->reads[1];
+        m_deepest = shape->deepest;
+        return true;
     }
 
     // Finds the operations that repeat one computed before (the same words over the same leaves):
@@ -527,6 +546,8 @@ Environment ReadEnvironment() {
 
 }  // namespace
 
+bool MayCompile(const std::vector<JElem>& postfix) { return Enabled() && ShapeOf(postfix).has_value(); }
+
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     if (!Enabled()) return {};
     const Environment environment = ReadEnvironment();
@@ -554,6 +575,7 @@ void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relax
 
 #else
 
+bool MayCompile(const std::vector<JElem>&) { return false; }
 Code Compile(const std::vector<JElem>&, JExpress::Entry) { return {}; }
 Assembled Assemble(const std::vector<JElem>&, JExpress::Entry, std::uint64_t, std::uint64_t) { return {}; }
 void SetEnabled(bool) {}

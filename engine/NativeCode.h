@@ -20,6 +20,10 @@ struct Code {
     std::shared_ptr<const void> owner;
 };
 
+/// Whether Compile may make a routine for a postfix list: machine code is enabled and available
+/// here, and the list has only the words it covers, no deeper than it allows. Allocates nothing.
+bool MayCompile(const std::vector<JElem>& postfix);
+
 /// The routine for a postfix list. Where every value it computes is finite (and so no operation
 /// could have failed, raised an error or reported a range error), it stores the value and returns
 /// true; otherwise it jumps to fallback with its own arguments, so that the evaluator runs the

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "engine/JExpress.h"
@@ -13,19 +15,34 @@
 #include "engine/Program.h"
 #include "engine/TreeSteps.h"
 
+/// The machine code of an expression's program, made at its second evaluation and shared by its
+/// copies.
+struct MachineCode {
+    std::mutex mutex;
+    bool tried = false;
+    JExpress::Entry routine = nullptr;  // null when none could be made
+    std::shared_ptr<const void> owner;
+};
+
 /// Installs a lowered program in an expression, with the entry that runs it.
 struct ProgramRun {
     /// The evaluator's entry for a lowered program.
     static JExpress::Entry EntryOf(const program::Lowered& lowered);
-    /// Installs the program with what runs it: its machine code, or the evaluator's entry (with
-    /// no owner).
-    static void Install(JExpress& destination, program::Lowered&& lowered, native::Code&& run);
+    /// Installs the program with the evaluator's entry; where the machine code may run it, it is
+    /// made at the second evaluation.
+    static void Install(JExpress& destination, program::Lowered&& lowered, JExpress::Entry evaluator,
+                        std::shared_ptr<MachineCode> machineCode) noexcept;
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
     template <class T, unsigned kCalls, class Operations = steps::SlotOperations>
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
+    /// The first evaluation of a program machine code may run: by the evaluator, and the next one
+    /// makes the routine.
+    static bool FirstEvaluation(const JExpress& express, double& value, double x, double y);
+    static bool MakeMachineCode(const JExpress& express, double& value, double x, double y);
+
     /// Stores x, y and the program's frame constants, however many.
     static void FillFrame(EvaluationFrame& frame, const JExpress& express, double x, double y);
     static bool Stepwise(const JExpress& express, double& value, EvaluationFrame& frame);

@@ -64,6 +64,39 @@ TEST(Concurrency, ThreadsCompileAndEvaluateTheirOwnExpressions) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// Threads evaluate one expression, and copies of it, from its first evaluation on: one of them
+// makes the machine code while the others run the evaluator or the routine, and each gets the
+// same values.
+TEST(Concurrency, ThreadsShareOneExpressionFromItsFirstEvaluation) {
+    constexpr int kPoints = 300;
+    std::vector<double> expected(kPoints);
+    {
+        JExpress reference;
+        CompileExpression(reference, "sin(x)*cos(y)+x*x/(1+y*y)");
+        for (int i = 0; i < kPoints; ++i) ASSERT_TRUE(EvaluateExpression(reference, expected[i], i * 0.01, 0.5));
+    }
+    std::atomic<int> mismatches = 0;
+    for (int round = 0; round < 20; ++round) {
+        JExpress shared;
+        CompileExpression(shared, "sin(x)*cos(y)+x*x/(1+y*y)");
+        std::barrier start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                const JExpress copy = shared;
+                start.arrive_and_wait();
+                const JExpress& express = t % 2 == 0 ? shared : copy;
+                for (int i = 0; i < kPoints; ++i) {
+                    double value = 0;
+                    if (!EvaluateExpression(express, value, i * 0.01, 0.5) || value != expected[i]) ++mismatches;
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
 TEST(Concurrency, RangeErrorHookChangedWhileAnotherThreadEvaluates) {
     std::atomic<bool> done = false;
     std::atomic<int> reports = 0;

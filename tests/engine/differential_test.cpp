@@ -228,6 +228,7 @@ public:
             return;  // numbers written next to each other ran together into one with two points
         }
         ++programs;
+        EvaluateOnce(express, 1.0, 1.0);  // so that every point below runs the routine, where there is one
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         static const double xs[] = {1.0, 0.0, -1.5, nan, inf, -inf, 3.0, 1e308, 1e-310};

@@ -43,13 +43,15 @@ struct Outcome {
     const char* error = nullptr;  // the exception's type
 };
 
-// Compiles and evaluates c, and only that: what runs in between is all that meets the
-// environment the caller set.
+// Compiles and evaluates c twice, and only that: what runs in between is all that meets the
+// environment the caller set. The second evaluation makes the routine, where there is one, and
+// runs it.
 Outcome EvaluateCase(const Case& c) {
     Outcome outcome;
     try {
         JExpress express;
         CompileExpression(express, c.text);
+        EvaluateOnce(express, c.x, c.y);
         outcome.ok = EvaluateExpression(express, outcome.value, c.x, c.y);
     } catch (const FloatOverflowError&) {
         outcome.error = "overflow";
@@ -176,6 +178,8 @@ TEST(NativeCode, SameOutcomeAsTheEvaluatorInEveryEnvironment) {
     for (const char* text : texts) {
         JExpress machine, evaluator;
         CompileExpression(machine, text);
+        EvaluateOnce(machine, 0.5, 0.7);
+        EvaluateOnce(machine, 0.5, 0.7);  // the routine made in the default environment
         native::SetEnabled(false);
         CompileExpression(evaluator, text);
         native::SetEnabled(!SwitchedOff());
@@ -306,6 +310,34 @@ bool UnderMemoryDenyWriteExecute() {
     return policy > 0 && (policy & kRefuseExecGain);
 }
 
+// The first evaluation runs on the evaluator and the second makes the routine, which runs from then
+// on, in the floating-point environment of that second evaluation. Told apart by a trap only the
+// routine meets: it computes sin(x)/x beside 1/x, which the evaluator never reaches once 1/x fails.
+TEST(NativeCode, TheSecondEvaluationMakesTheRoutine) {
+    if (!SwitchedOff() && (!SystemAllowsExecutableMemory() || UnderMemoryDenyWriteExecute()))
+        GTEST_SKIP() << "this system or process refuses executable memory";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int maskedEvaluations : {1, 2}) {
+        const auto run = [&] {
+            std::signal(SIGFPE, SIG_DFL);
+            JExpress express;
+            CompileExpression(express, "1/x+sin(x)/x");
+            for (int i = 0; i < maskedEvaluations; ++i) EvaluateOnce(express, 1, 1);
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(saved & ~kInvalid);
+            double value = 0;
+            const bool ok = EvaluateExpression(express, value, 0, 1);
+            _mm_setcsr(saved);
+            std::_Exit(ok ? 1 : 0);
+        };
+        // After one evaluation the routine is made with the trap unmasked: none is made.
+        if (maskedEvaluations == 1 || SwitchedOff())
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "") << maskedEvaluations;
+        else
+            EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGFPE), "") << maskedEvaluations;
+    }
+}
+
 // The plot's usual formulas run as machine code unless the environment switches it off, from
 // memory that is never writable: the code is written through its file, not through a mapping.
 TEST(NativeCode, CommonFormulasRunAsMachineCodeNeverWritable) {
@@ -316,9 +348,11 @@ TEST(NativeCode, CommonFormulasRunAsMachineCodeNeverWritable) {
             << "this process is under memory-deny-write-execute, so the evaluator runs every program";
     JExpress express;
     CompileExpression(express, "sin(x)*cos(y)+x*x");
-    double value = 0;
-    ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 2));
-    EXPECT_EQ(value, std::sin(0.5) * std::cos(2.0) + 0.25);
+    for (int evaluation = 0; evaluation < 2; ++evaluation) {
+        double value = 0;
+        ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 2));
+        EXPECT_EQ(value, std::sin(0.5) * std::cos(2.0) + 0.25);
+    }
 
     bool executable = false;
     for (const CodeMapping& mapping : CodeMappings()) {
@@ -355,11 +389,15 @@ TEST(NativeCode, NoNewExecutableMemoryUnderMemoryDenyWriteExecute) {
         {
             JExpress before;
             CompileExpression(before, "x*x+y*y");
+            EvaluateOnce(before, 3, 4);
+            EvaluateOnce(before, 3, 4);  // its routine made
             const std::size_t mappings = CodeMappings().size();
             if (prctl(kSetMdwe, kRefuseExecGain, 0L, 0L, 0L) != 0) std::_Exit(2);
             std::vector<JExpress> after(3000);
-            for (std::size_t i = 0; i < after.size(); ++i)
+            for (std::size_t i = 0; i < after.size(); ++i) {
                 CompileExpression(after[i], "sin(x)*" + std::to_string(i) + "+x*x");
+                EvaluateOnce(after[i], 0.5, 2);
+            }
             double value = 0;
             const bool ok = EvaluateExpression(after.back(), value, 0.5, 2) &&
                             value == std::sin(0.5) * 2999 + 0.25 && EvaluateExpression(before, value, 3, 4) &&

@@ -26,13 +26,16 @@ std::string Trimmed(const std::string& text) {
 
 // The outcome of formula at (x, y): "value <hexadecimal> <as the result line shows it>", "fails",
 // or "error <message>", followed by "range <function>" for each range report.
+// Evaluated twice, the first outcome aside, so that where the machine code covers the formula its
+// routine computes the outcome.
 std::string OutcomeOf(const std::string& formula, double x, double y) {
     std::string reports;
-    SetRangeErrorReporter([&reports](std::string_view function) { (reports += " range ") += function; });
     std::string outcome;
     try {
         JExpress express;
         CompileExpression(express, formula);
+        EvaluateOnce(express, x, y);
+        SetRangeErrorReporter([&reports](std::string_view function) { (reports += " range ") += function; });
         double value = 0.0;
         if (EvaluateExpression(express, value, x, y)) {
             char exact[40];

@@ -121,14 +121,17 @@ std::string NestedSum(int levels) {
 }
 
 TEST(Robustness, EvaluationAllocatesNothing) {
-    // A common formula, and one whose stack outgrows the evaluator's inline buffer.
+    // A formula the machine code covers (its routine made at the second evaluation, once), one it
+    // does not, and one whose stack outgrows the evaluator's inline buffer.
     for (const std::string& text :
-         {std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3"),
+         {std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))"),
+          std::string("sin(x)*cos(y)+x*x-(x+1)*(x-1)/(1+y*y)+sqrt(abs(x))+5!+rect(2101)+2pow3"),
           NestedSum(2000)}) {
         SCOPED_TRACE(text.substr(0, 40));
         JExpress express;
         CompileExpression(express, text);
         double value = 0;
+        ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 0.5));
         ASSERT_TRUE(EvaluateExpression(express, value, 0.5, 0.5));
         const long before = g_allocations.load();
         double sum = 0;

@@ -40,6 +40,16 @@ inline std::string Postfix(const std::string& text) {
     return Describe(express.Elements());
 }
 
+// Evaluates once, leaving the outcome aside: where the machine code covers the program, the second
+// evaluation makes its routine, so the evaluations after this one run it.
+inline void EvaluateOnce(const JExpress& express, double x, double y) {
+    double value = 0;
+    try {
+        (void)EvaluateExpression(express, value, x, y);
+    } catch (const std::exception&) {
+    }
+}
+
 // Runs fn and checks that it throws exactly ErrorType with exactly the given message.
 template <typename ErrorType, typename Fn>
 void ExpectError(Fn&& fn, const std::string& message) {
