@@ -23,20 +23,21 @@ constexpr int kLeaves<steps::Node<P, B, A>> = kLeaves<B> + kLeaves<A>;
 template <class T>
 constexpr int kOperations = kLeaves<T> - 1;
 
-template <class T, unsigned kCode>
-constexpr TreeForms kFixedForms{steps::TreePush<T, 0, steps::FixedOperations<kCode>>,
-                                ProgramRun::WholeTree<T, 0, steps::FixedOperations<kCode>>};
+template <class T, unsigned kCalls, unsigned kCode>
+constexpr TreeForms kFixedForms{steps::TreePush<T, kCalls, steps::FixedOperations<kCode>>,
+                                ProgramRun::WholeTree<T, kCalls, steps::FixedOperations<kCode>>};
 
-template <class T, unsigned... kCode>
+template <class T, unsigned kCalls, unsigned... kCode>
 constexpr auto FormsTable(std::integer_sequence<unsigned, kCode...>) {
-    return std::array<TreeForms, sizeof...(kCode)>{kFixedForms<T, kCode>...};
+    return std::array<TreeForms, sizeof...(kCode)>{kFixedForms<T, kCalls, kCode>...};
 }
 
-// The forms of a tree without calls whose operations, packed two bits each from the first, are
-// index.
-template <class T>
+// The forms of a tree with those leaves' calls whose operations, packed two bits each from the
+// first, are index.
+template <class T, unsigned kCalls>
 TreeForms FormsAt(unsigned index) {
-    static constexpr auto kTable = FormsTable<T>(std::make_integer_sequence<unsigned, 1u << (2 * kOperations<T>)>());
+    static constexpr auto kTable =
+        FormsTable<T, kCalls>(std::make_integer_sequence<unsigned, 1u << (2 * kOperations<T>)>());
     return kTable.at(index);
 }
 
@@ -59,9 +60,9 @@ Instruction::Handler IntoTopAt(unsigned index) {
     return kTable.at(index);
 }
 
-extern template TreeForms FormsAt<steps::PairOfPairs>(unsigned);
-extern template TreeForms FormsAt<steps::PairThenLeaves>(unsigned);
-extern template TreeForms FormsAt<steps::LeavesThenPair>(unsigned);
+extern template TreeForms FormsAt<steps::PairOfPairs, 0>(unsigned);
+extern template TreeForms FormsAt<steps::PairThenLeaves, 0>(unsigned);
+extern template TreeForms FormsAt<steps::LeavesThenPair, 0>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::PairThenLeaf>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::LeafThenPair>(unsigned);
 

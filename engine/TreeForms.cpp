@@ -2,6 +2,8 @@
 // in the other TreeForms*.cpp units.
 #include "engine/TreeForms.h"
 
+#include <type_traits>
+
 #include "engine/TreeFormTables.h"
 
 namespace program {
@@ -17,13 +19,17 @@ unsigned Packed(const Arithmetic* operations, int count) {
     return code;
 }
 
-// A tree with calls spends its time in them: its operations stay in the step's slots.
+// A larger tree with calls spends its time in them: its operations stay in the step's slots. A
+// pair with calls has steps made for its operation, as one without.
 template <class T, unsigned kCalls>
 constexpr TreeForms kSlotForms{steps::TreePush<T, kCalls>, ProgramRun::WholeTree<T, kCalls>};
 
 template <class T>
 TreeForms WithCalls(unsigned calls, unsigned index) {
-    return calls == 0 ? tree_tables::FormsAt<T>(index) : calls == 1 ? kSlotForms<T, 1> : kSlotForms<T, 3>;
+    if (calls == 0) return tree_tables::FormsAt<T, 0>(index);
+    if constexpr (std::is_same_v<T, steps::Pair>)
+        return calls == 1 ? tree_tables::FormsAt<T, 1>(index) : tree_tables::FormsAt<T, 3>(index);
+    return calls == 1 ? kSlotForms<T, 1> : kSlotForms<T, 3>;
 }
 
 }  // namespace

@@ -3,6 +3,6 @@
 
 namespace program::tree_tables {
 
-template TreeForms FormsAt<steps::LeavesThenPair>(unsigned);
+template TreeForms FormsAt<steps::LeavesThenPair, 0>(unsigned);
 
 }  // namespace program::tree_tables

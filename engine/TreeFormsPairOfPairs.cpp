@@ -3,6 +3,6 @@
 
 namespace program::tree_tables {
 
-template TreeForms FormsAt<steps::PairOfPairs>(unsigned);
+template TreeForms FormsAt<steps::PairOfPairs, 0>(unsigned);
 
 }  // namespace program::tree_tables

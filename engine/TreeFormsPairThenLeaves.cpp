@@ -3,6 +3,6 @@
 
 namespace program::tree_tables {
 
-template TreeForms FormsAt<steps::PairThenLeaves>(unsigned);
+template TreeForms FormsAt<steps::PairThenLeaves, 0>(unsigned);
 
 }  // namespace program::tree_tables

@@ -51,6 +51,14 @@ inline constexpr auto kLeafFunctions = [] {
     return functions;
 }();
 
+// The code of ~.
+inline constexpr std::uint8_t kNegateCode = [] {
+    for (int code = 1; code < kLeafFunctionCount; ++code)
+        if (kLeafFunctionWords[code] == opNegate) return static_cast<std::uint8_t>(code);
+    return std::uint8_t{0};
+}();
+static_assert(kNegateCode != 0, "~ is a leaf function");
+
 // Where a tree step's slot keeps the leaf's frame slot, and where the operation.
 inline constexpr std::uint8_t kSlotMask = 0x3F;
 inline constexpr int kOperationShift = 6;
@@ -74,7 +82,12 @@ struct TreeLeafValues {
         const std::uint8_t slot = in.ip->frameSlots[I] & kSlotMask;
         // A function applies to x or y only: taken from its register, not from the frame just
         // written, so the call need not wait for the store.
-        if constexpr ((kCalls >> I) & 1) return kFunctions[in.ip->frameSlots[4 + I]](slot == 0 ? in.x : in.y);
+        if constexpr ((kCalls >> I) & 1) {
+            const double v = slot == 0 ? in.x : in.y;
+            const std::uint8_t code = in.ip->frameSlots[4 + I];
+            // ~ is one instruction: no call for it.
+            return code == kNegateCode ? -v : kFunctions[code](v);
+        }
         if constexpr (kInFrame) return in.values[slot];
         return slot >= 2 ? in.values[slot - 2] : slot == 0 ? in.x : in.y;
     }
