@@ -44,12 +44,12 @@ constexpr std::size_t kMachineStack = 8192;  // 64 KiB
 // program has none, and its run is one call.
 template <bool kLong>
 [[gnu::always_inline]] inline bool Run(const Instruction* program, double* stack, EvaluationFrame& frame,
-                                       double& value, double x, double y) {
+                                       double& value) {
     stack[0] = 0.0;  // read back when grouping marks consume the only values
-    StepResult result = program->handler(program, stack, &frame, 0.0, 0.0, x, y);
+    StepResult result = program->handler(program, stack, &frame, 0.0, 0.0);
     if constexpr (kLong) {
         while (result.status == steps::kContinue)
-            result = frame.ip->handler(frame.ip, frame.sp, &frame, result.top, frame.second, x, y);
+            result = frame.ip->handler(frame.ip, frame.sp, &frame, result.top, frame.second);
     }
     if (result.status != steps::kDone) return false;
     value = result.top;
@@ -69,7 +69,7 @@ bool ProgramRun::Inline(const JExpress& express, double& value, double x, double
     frame.values[1] = y;
     for (std::size_t i = 0; i < K; ++i) frame.values[2 + i] = express.m_frameConstants[i];
     double stack[kInlineStack];
-    return Run<kLong>(express.m_program.data(), stack, frame, value, x, y);
+    return Run<kLong>(express.m_program.data(), stack, frame, value);
 }
 
 // A stack deeper than the inline buffer is sized to the program on the machine stack (which the
@@ -81,10 +81,10 @@ bool ProgramRun::Deep(const JExpress& express, double& value, double x, double y
     const std::size_t count = express.m_maxDepth + 1;
     if (count <= kMachineStack) {
         auto* stack = static_cast<double*>(alloca(count * sizeof(double)));
-        return Run<true>(express.m_program.data(), stack, frame, value, x, y);
+        return Run<true>(express.m_program.data(), stack, frame, value);
     }
     std::vector<double> stack(count);
-    return Run<true>(express.m_program.data(), stack.data(), frame, value, x, y);
+    return Run<true>(express.m_program.data(), stack.data(), frame, value);
 }
 
 bool ProgramRun::Stepwise(const JExpress& express, double& value, double x, double y) {
@@ -96,7 +96,7 @@ bool ProgramRun::Stepwise(const JExpress& express, double& value, double x, doub
 // A short program step by step, from a frame its entry has filled.
 bool ProgramRun::Stepwise(const JExpress& express, double& value, EvaluationFrame& frame) {
     double stack[kInlineStack];
-    return Run<false>(express.m_program.data(), stack, frame, value, frame.values[0], frame.values[1]);
+    return Run<false>(express.m_program.data(), stack, frame, value);
 }
 
 template <bool kLong, std::size_t... K>

@@ -27,7 +27,7 @@ struct StepResult {
 /// the frame slots of the leaves it reads.
 struct Instruction {
     using Handler = StepResult (*)(const Instruction* ip, double* sp, EvaluationFrame* frame, double top,
-                                   double second, double x, double y);
+                                   double second);
     Handler handler = nullptr;
     union {
         double operand = 0.0;

@@ -29,9 +29,11 @@ struct EvaluationFrame {
 namespace steps {
 
 // The program runs as a chain of small routines, each performing one step and passing control to
-// the next in a tail call, so that the two topmost values of the stack, x and y stay in registers
+// the next in a tail call, so that the two topmost values of the stack stay in registers
 // throughout. The values below those live in a plain array; the stack depth at every step is known
-// when the program is built, so no step checks it.
+// when the program is built, so no step checks it. x and y are read from the frame: kept in
+// registers too, every step that calls the maths library had to save and restore them around the
+// call, which cost the formulas with calls more than the loads cost the others.
 using Handler = Instruction::Handler;
 enum Status : std::intptr_t { kDone, kFailed, kContinue };
 
@@ -42,11 +44,10 @@ constexpr std::size_t kStepsPerLeg = 64;
 // clang-format off
 #define VEXTORIN_STEP_ARGS \
     [[maybe_unused]] const Instruction* ip, [[maybe_unused]] double* sp, \
-        [[maybe_unused]] EvaluationFrame* frame, double top, [[maybe_unused]] double second, \
-        [[maybe_unused]] double x, [[maybe_unused]] double y
+        [[maybe_unused]] EvaluationFrame* frame, double top, [[maybe_unused]] double second
 // clang-format on
-#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, frame, top, second, x, y)
-#define VEXTORIN_ARGS ip, sp, frame, top, second, x, y
+#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, frame, top, second)
+#define VEXTORIN_ARGS ip, sp, frame, top, second
 
 inline StepResult Stop(Status status, double top) { return {top, status}; }
 
@@ -62,10 +63,10 @@ inline StepResult Checkpoint(VEXTORIN_STEP_ARGS) {
 enum class Source { kTop, kStack, kConstant, kX, kY };
 
 template <Source S>
-inline double Fetch(const Instruction* ip, double x, double y) {
+inline double Fetch(const Instruction* ip, const EvaluationFrame* frame) {
     if constexpr (S == Source::kConstant) return ip->operand;
-    if constexpr (S == Source::kX) return x;
-    if constexpr (S == Source::kY) return y;
+    if constexpr (S == Source::kX) return frame->values[0];
+    if constexpr (S == Source::kY) return frame->values[1];
     return 0.0;
 }
 
@@ -80,7 +81,7 @@ inline double Fetch(const Instruction* ip, double x, double y) {
 
 template <Source S>
 StepResult Push(VEXTORIN_STEP_ARGS) {
-    VEXTORIN_PUSH(Fetch<S>(ip, x, y));
+    VEXTORIN_PUSH(Fetch<S>(ip, frame));
     VEXTORIN_NEXT;
 }
 
@@ -99,7 +100,7 @@ StepResult Unary(VEXTORIN_STEP_ARGS) {
 // A function of a leaf: pushes F(leaf).
 template <double (*F)(double), Source S>
 StepResult UnaryOfLeaf(VEXTORIN_STEP_ARGS) {
-    VEXTORIN_PUSH(F(Fetch<S>(ip, x, y)));
+    VEXTORIN_PUSH(F(Fetch<S>(ip, frame)));
     VEXTORIN_NEXT;
 }
 
@@ -110,7 +111,7 @@ StepResult UnaryOrFail(VEXTORIN_STEP_ARGS) {
 }
 
 inline StepResult RectStep(VEXTORIN_STEP_ARGS) {
-    if (!Rect(top, x, top)) return Stop(kFailed, top);
+    if (!Rect(top, frame->values[0], top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
 
@@ -124,7 +125,7 @@ template <BinaryFunction F, Source A>
         a = top;
         VEXTORIN_POP_INTO(b);
     } else {
-        a = Fetch<A>(ip, x, y);
+        a = Fetch<A>(ip, frame);
         b = top;
     }
     if (!F(b, a, top)) return Stop(kFailed, top);
@@ -149,7 +150,7 @@ StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
             second = *sp--;
             VEXTORIN_NEXT;
         }
-    } else if (TryFast<O>(top, Fetch<A>(ip, x, y), result)) [[likely]] {
+    } else if (TryFast<O>(top, Fetch<A>(ip, frame), result)) [[likely]] {
         top = result;
         VEXTORIN_NEXT;
     }
@@ -160,7 +161,7 @@ StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
 template <BinaryFunction F, Source B, Source A>
 StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!F(Fetch<B>(ip, x, y), Fetch<A>(ip, x, y), result)) return Stop(kFailed, top);
+    if (!F(Fetch<B>(ip, frame), Fetch<A>(ip, frame), result)) return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
 }
@@ -176,7 +177,7 @@ template <Arithmetic O>
 // A function of a leaf consumed at once by the operation below it: top = top o F(leaf).
 template <Arithmetic O, double (*F)(double), Source S>
 StepResult UnaryOfLeafIntoTop(VEXTORIN_STEP_ARGS) {
-    const double a = F(Fetch<S>(ip, x, y));
+    const double a = F(Fetch<S>(ip, frame));
     double result;
     if (TryFast<O>(top, a, result)) [[likely]] {
         top = result;

@@ -63,9 +63,9 @@ static_assert(kNegateCode != 0, "~ is a leaf function");
 inline constexpr std::uint8_t kSlotMask = 0x3F;
 inline constexpr int kOperationShift = 6;
 
-// What a tree step reads: its own slots, x and y as they came in registers, and the values its
-// slots index: the frame's (x, y, then the constants), or for a whole-tree program the program's
-// constants alone (slot 2 first).
+// What a tree step reads: its own slots, x and y (from the frame in a step, as they came in
+// registers in a whole-tree program), and the values its slots index: the frame's (x, y, then the
+// constants), or for a whole-tree program the program's constants alone (slot 2 first).
 struct TreeInput {
     const double* values;
     const Instruction* ip;
@@ -80,8 +80,7 @@ struct TreeLeafValues {
     template <int I>
     static double Value(const TreeInput& in) {
         const std::uint8_t slot = in.ip->frameSlots[I] & kSlotMask;
-        // A function applies to x or y only: taken from its register, not from the frame just
-        // written, so the call need not wait for the store.
+        // A function applies to x or y only.
         if constexpr ((kCalls >> I) & 1) {
             const double v = slot == 0 ? in.x : in.y;
             const std::uint8_t code = in.ip->frameSlots[4 + I];
@@ -204,7 +203,7 @@ using PlainLeaves = TreeLeaves<0>::Fast;
 template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame->values, ip, x, y}, result))
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame->values, ip, frame->values[0], frame->values[1]}, result))
         return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
@@ -215,7 +214,7 @@ template <class T, unsigned kCalls, class Operations = SlotOperations>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
     const double result =
-        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast, Operations>({frame->values, ip, x, y}, fit);
+        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast, Operations>({frame->values, ip, frame->values[0], frame->values[1]}, fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
@@ -226,7 +225,7 @@ StepResult TreePush(VEXTORIN_STEP_ARGS) {
 template <class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
-    if (!Tree<T>::template Full<PlainLeaves>({frame->values, ip, x, y}, a)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<PlainLeaves>({frame->values, ip, frame->values[0], frame->values[1]}, a)) return Stop(kFailed, top);
     if (!FullRules(OperationAt(ip, kOuterOperation), top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
@@ -235,7 +234,7 @@ template <class T>
 template <class T, class Operations = SlotOperations>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::template Fast<PlainLeaves, Operations>({frame->values, ip, x, y}, fit);
+    const double a = Tree<T>::template Fast<PlainLeaves, Operations>({frame->values, ip, frame->values[0], frame->values[1]}, fit);
     const Arithmetic o = Operations::template At<kOuterOperation>(ip);
     fit &= o != Arithmetic::kDivide || Finite(a);
     const double result = Apply(o, top, a);
