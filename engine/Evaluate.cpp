@@ -46,10 +46,10 @@ template <bool kLong>
 [[gnu::always_inline]] inline bool Run(const Instruction* program, double* stack, EvaluationFrame& frame,
                                        double& value) {
     stack[0] = 0.0;  // read back when grouping marks consume the only values
-    StepResult result = program->handler(program, stack, &frame, 0.0, 0.0);
+    StepResult result = program->handler(program, stack, &frame, 0.0);
     if constexpr (kLong) {
         while (result.status == steps::kContinue)
-            result = frame.ip->handler(frame.ip, frame.sp, &frame, result.top, frame.second);
+            result = frame.ip->handler(frame.ip, frame.sp, &frame, result.top);
     }
     if (result.status != steps::kDone) return false;
     value = result.top;

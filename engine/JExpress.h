@@ -26,8 +26,7 @@ struct StepResult {
 /// routine that performs it (and passes control on to the next step) and its data: a constant, or
 /// the frame slots of the leaves it reads.
 struct Instruction {
-    using Handler = StepResult (*)(const Instruction* ip, double* sp, EvaluationFrame* frame, double top,
-                                   double second);
+    using Handler = StepResult (*)(const Instruction* ip, double* sp, EvaluationFrame* frame, double top);
     Handler handler = nullptr;
     union {
         double operand = 0.0;

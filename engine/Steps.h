@@ -23,17 +23,16 @@ struct EvaluationFrame {
     alignas(16) double values[2 + program::kFrameConstants];
     const Instruction* ip;
     double* sp;
-    double second;
 };
 
 namespace steps {
 
 // The program runs as a chain of small routines, each performing one step and passing control to
-// the next in a tail call, so that the two topmost values of the stack stay in registers
-// throughout. The values below those live in a plain array; the stack depth at every step is known
-// when the program is built, so no step checks it. x and y are read from the frame: kept in
-// registers too, every step that calls the maths library had to save and restore them around the
-// call, which cost the formulas with calls more than the loads cost the others.
+// the next in a tail call, so that the topmost value of the stack stays in a register throughout.
+// The values below it live in a plain array; the stack depth at every step is known when the
+// program is built, so no step checks it. x and y are read from the frame: kept in registers too
+// (and the second value), every step that calls the maths library had to save and restore them
+// around the call, which cost the formulas with calls more than the loads cost the others.
 using Handler = Instruction::Handler;
 enum Status : std::intptr_t { kDone, kFailed, kContinue };
 
@@ -44,10 +43,10 @@ constexpr std::size_t kStepsPerLeg = 64;
 // clang-format off
 #define VEXTORIN_STEP_ARGS \
     [[maybe_unused]] const Instruction* ip, [[maybe_unused]] double* sp, \
-        [[maybe_unused]] EvaluationFrame* frame, double top, [[maybe_unused]] double second
+        [[maybe_unused]] EvaluationFrame* frame, double top
 // clang-format on
-#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, frame, top, second)
-#define VEXTORIN_ARGS ip, sp, frame, top, second
+#define VEXTORIN_NEXT return ip[1].handler(ip + 1, sp, frame, top)
+#define VEXTORIN_ARGS ip, sp, frame, top
 
 inline StepResult Stop(Status status, double top) { return {top, status}; }
 
@@ -56,7 +55,6 @@ inline StepResult Fail(VEXTORIN_STEP_ARGS) { return Stop(kFailed, top); }
 inline StepResult Checkpoint(VEXTORIN_STEP_ARGS) {
     frame->ip = ip + 1;
     frame->sp = sp;
-    frame->second = second;
     return Stop(kContinue, top);
 }
 
@@ -70,14 +68,11 @@ inline double Fetch(const Instruction* ip, const EvaluationFrame* frame) {
     return 0.0;
 }
 
-// Pushing moves the second value out to the array and the top into second; popping reverses it.
+// Pushing moves the top out to the array; popping takes the value below it back.
 #define VEXTORIN_PUSH(value) \
-    *++sp = second;          \
-    second = top;            \
+    *++sp = top;             \
     top = (value)
-#define VEXTORIN_POP_INTO(target) \
-    target = second;              \
-    second = *sp--
+#define VEXTORIN_POP_INTO(target) target = *sp--
 
 template <Source S>
 StepResult Push(VEXTORIN_STEP_ARGS) {
@@ -145,9 +140,9 @@ template <Arithmetic O, Source A>
 StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
     double result;
     if constexpr (A == Source::kStack) {
-        if (TryFast<O>(second, top, result)) [[likely]] {
+        if (TryFast<O>(*sp, top, result)) [[likely]] {
             top = result;
-            second = *sp--;
+            --sp;
             VEXTORIN_NEXT;
         }
     } else if (TryFast<O>(top, Fetch<A>(ip, frame), result)) [[likely]] {
