@@ -408,8 +408,13 @@ private:
         if (word == Native::kMultiply) result.bound = Bounded(lb * rb);
         static constexpr void (Assembler::*kForms[])(int, Operand) = {&Assembler::Addsd, &Assembler::Subsd,
                                                                       &Assembler::Mulsd, &Assembler::Divsd};
+        // x*x with x in the frame: read once, and the register used twice.
+        const Operand leftFrom = Source(left), rightFrom = Source(right);
+        const bool same = leftFrom.kind != Operand::kRegister && leftFrom.kind == rightFrom.kind &&
+                          leftFrom.index == rightFrom.index;
         const int reg = InRegister(left);
-        (m_assembler.*kForms[static_cast<int>(word) - static_cast<int>(Native::kAdd)])(reg, Source(right));
+        (m_assembler.*kForms[static_cast<int>(word) - static_cast<int>(Native::kAdd)])(
+            reg, same ? Register(reg) : rightFrom);
         m_stack.pop_back();
         m_stack[left] = result;
     }

@@ -186,8 +186,8 @@ mulsd xmm3,xmm1
 addsd xmm2,xmm3
 )", kFarJump)},
     // Calls: the periodic functions' argument checked against 2^53; a value below a call spilled to
-    // its frame slot; x and y read from the frame after the first call; products and sums need no
-    // check (an infinity stays infinite or becomes NaN up to the root).
+    // its frame slot; x and y read from the frame after the first call (x*x reads it once);
+    // products and sums need no check (an infinity stays infinite or becomes NaN up to the root).
     {"sin(x)*cos(y)+x*x", true, Framed(kPeriodicCheck + R"(call sin
 movapd xmm2,xmm0
 movsd QWORD PTR [rsp+0x20],xmm2
@@ -197,7 +197,7 @@ movapd xmm3,xmm0
 movsd xmm2,QWORD PTR [rsp+0x20]
 mulsd xmm2,xmm3
 movsd xmm3,QWORD PTR [rsp+0x0]
-mulsd xmm3,QWORD PTR [rsp+0x0]
+mulsd xmm3,xmm3
 addsd xmm2,xmm3
 )", kNearJump)},
     // A deep stack: xmm8 to xmm13, constants from the pool; the call through rax beyond 2 GiB.
