@@ -2,8 +2,8 @@
 // the steps over a value stack. And the hook told of the maths library's range errors.
 #include <alloca.h>
 
-#include <exception>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <utility>

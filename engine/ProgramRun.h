@@ -67,8 +67,9 @@ inline void ProgramRun::FillFrame(EvaluationFrame& frame, const JExpress& expres
 template <class T, unsigned kCalls, class Operations>
 bool ProgramRun::WholeTree(const JExpress& express, double& value, double x, double y) {
     bool fit = true;
-    const double result = steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Whole, Operations>(
-        {express.m_frameConstants.data(), express.m_program.data(), x, y}, fit);
+    const double result =
+        steps::Tree<T>::template Fast<typename steps::TreeLeaves<kCalls>::Whole, Operations>(
+            {express.m_frameConstants.data(), express.m_program.data(), x, y}, fit);
     if (fit & steps::Finite(result)) [[likely]] {
         value = result;
         return true;

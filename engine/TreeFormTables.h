@@ -43,8 +43,8 @@ TreeForms FormsAt(unsigned index) {
 
 // The tree's operations in positions 0 up and the outer one in position kOuterOperation.
 template <int kCount, unsigned kIndex>
-constexpr unsigned kIntoTopCode =
-    (kIndex & ((1u << (2 * kCount)) - 1)) | ((kIndex >> (2 * kCount)) << (2 * steps::kOuterOperation));
+constexpr unsigned kIntoTopCode = (kIndex & ((1u << (2 * kCount)) - 1)) |
+                                  ((kIndex >> (2 * kCount)) << (2 * steps::kOuterOperation));
 
 template <class T, unsigned... kIndex>
 constexpr auto IntoTopTable(std::integer_sequence<unsigned, kIndex...>) {

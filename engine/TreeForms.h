@@ -28,6 +28,7 @@ TreeForms FormsFor(TreeShape shape, unsigned calls, const steps::Arithmetic* ope
 
 /// The step computing top = top outer (tree) for a tree of a pair, or a pair and a leaf, without
 /// calls.
-Instruction::Handler IntoTopFor(TreeShape shape, const steps::Arithmetic* operations, steps::Arithmetic outer);
+Instruction::Handler IntoTopFor(TreeShape shape, const steps::Arithmetic* operations,
+                                steps::Arithmetic outer);
 
 }  // namespace program

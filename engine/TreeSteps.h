@@ -72,6 +72,11 @@ struct TreeInput {
     double x, y;
 };
 
+// What a step's tree reads: the frame.
+inline TreeInput InFrame(const EvaluationFrame* frame, const Instruction* ip) {
+    return {frame->values, ip, frame->values[0], frame->values[1]};
+}
+
 // How a tree reads its leaves: from the frame (kInFrame), or x and y from their registers and the
 // constants from the program; and for the leaves in kCalls (a bit per leaf) through the function
 // whose code the step gives.
@@ -203,7 +208,7 @@ using PlainLeaves = TreeLeaves<0>::Fast;
 template <class T, unsigned kCalls>
 [[gnu::noinline]] StepResult TreeInFull(VEXTORIN_STEP_ARGS) {
     double result;
-    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>({frame->values, ip, frame->values[0], frame->values[1]}, result))
+    if (!Tree<T>::template Full<typename TreeLeaves<kCalls>::Full>(InFrame(frame, ip), result))
         return Stop(kFailed, top);
     VEXTORIN_PUSH(result);
     VEXTORIN_NEXT;
@@ -214,7 +219,7 @@ template <class T, unsigned kCalls, class Operations = SlotOperations>
 StepResult TreePush(VEXTORIN_STEP_ARGS) {
     bool fit = true;
     const double result =
-        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast, Operations>({frame->values, ip, frame->values[0], frame->values[1]}, fit);
+        Tree<T>::template Fast<typename TreeLeaves<kCalls>::Fast, Operations>(InFrame(frame, ip), fit);
     if (fit & Finite(result)) [[likely]] {
         VEXTORIN_PUSH(result);
         VEXTORIN_NEXT;
@@ -225,7 +230,7 @@ StepResult TreePush(VEXTORIN_STEP_ARGS) {
 template <class T>
 [[gnu::noinline]] StepResult TreeIntoTopInFull(VEXTORIN_STEP_ARGS) {
     double a;
-    if (!Tree<T>::template Full<PlainLeaves>({frame->values, ip, frame->values[0], frame->values[1]}, a)) return Stop(kFailed, top);
+    if (!Tree<T>::template Full<PlainLeaves>(InFrame(frame, ip), a)) return Stop(kFailed, top);
     if (!FullRules(OperationAt(ip, kOuterOperation), top, a, top)) return Stop(kFailed, top);
     VEXTORIN_NEXT;
 }
@@ -234,7 +239,7 @@ template <class T>
 template <class T, class Operations = SlotOperations>
 StepResult TreeIntoTop(VEXTORIN_STEP_ARGS) {
     bool fit = true;
-    const double a = Tree<T>::template Fast<PlainLeaves, Operations>({frame->values, ip, frame->values[0], frame->values[1]}, fit);
+    const double a = Tree<T>::template Fast<PlainLeaves, Operations>(InFrame(frame, ip), fit);
     const Arithmetic o = Operations::template At<kOuterOperation>(ip);
     fit &= o != Arithmetic::kDivide || Finite(a);
     const double result = Apply(o, top, a);

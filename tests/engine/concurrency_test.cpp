@@ -73,7 +73,8 @@ TEST(Concurrency, ThreadsShareOneExpressionFromItsFirstEvaluation) {
     {
         JExpress reference;
         CompileExpression(reference, "sin(x)*cos(y)+x*x/(1+y*y)");
-        for (int i = 0; i < kPoints; ++i) ASSERT_TRUE(EvaluateExpression(reference, expected[i], i * 0.01, 0.5));
+        for (int i = 0; i < kPoints; ++i)
+            ASSERT_TRUE(EvaluateExpression(reference, expected[i], i * 0.01, 0.5));
     }
     std::atomic<int> mismatches = 0;
     for (int round = 0; round < 20; ++round) {
@@ -88,7 +89,8 @@ TEST(Concurrency, ThreadsShareOneExpressionFromItsFirstEvaluation) {
                 const JExpress& express = t % 2 == 0 ? shared : copy;
                 for (int i = 0; i < kPoints; ++i) {
                     double value = 0;
-                    if (!EvaluateExpression(express, value, i * 0.01, 0.5) || value != expected[i]) ++mismatches;
+                    if (!EvaluateExpression(express, value, i * 0.01, 0.5) || value != expected[i])
+                        ++mismatches;
                 }
             });
         }

@@ -364,8 +364,8 @@ TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
 // four words in every position of each shape, as the whole program, pushed below a function's
 // value, and folded into the value before it.
 TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
-    const char* const shapes[] = {"x{0}y",           "(x{0}2){1}y",          "x{1}(y{0}x)",
-                                  "(x{0}y){2}(2{1}x)", "((y{0}x){1}3){2}x", "2{2}(x{1}(y{0}x))"};
+    const char* const shapes[] = {
+        "x{0}y", "(x{0}2){1}y", "x{1}(y{0}x)", "(x{0}y){2}(2{1}x)", "((y{0}x){1}3){2}x", "2{2}(x{1}(y{0}x))"};
     const char* const words[] = {"+", "-", "*", "/"};
     Comparison comparison;
     for (const std::string shape : shapes) {
@@ -378,7 +378,8 @@ TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
             }
             comparison.Check(tree);
             comparison.Check("sin(" + tree + ")");
-            for (const char* outer : words) comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
+            for (const char* outer : words)
+                comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
         }
     }
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
