@@ -43,6 +43,34 @@ constexpr auto kUnaryHandlers = UnaryHandlers(std::make_index_sequence<JOperator
 
 Handler UnaryHandler(std::int32_t index) { return kUnaryHandlers.at(index); }
 
+// The step of a word of one argument consumed at once by an arithmetic word below it, by that
+// word's operation; null for the words that have none (the grouping marks, rect, the binary words).
+template <std::size_t I>
+constexpr std::array<Handler, kArithmeticCount> UnaryIntoBelowAt() {
+    constexpr words::Word word = words::kWords[I];
+    if constexpr (word.kind == words::Kind::kValue || word.kind == words::Kind::kChecked) {
+        constexpr bool kChecked = word.kind == words::Kind::kChecked;
+        constexpr auto kFunction = [] {
+            if constexpr (kChecked)
+                return word.checked;
+            else
+                return word.value;
+        }();
+        return {UnaryIntoBelow<kFunction, kChecked, Arithmetic::kAdd>,
+                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kSubtract>,
+                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kMultiply>,
+                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kDivide>};
+    } else {
+        return {};
+    }
+}
+template <std::size_t... I>
+constexpr std::array<std::array<Handler, kArithmeticCount>, sizeof...(I)> UnaryIntoBelows(
+    std::index_sequence<I...>) {
+    return {UnaryIntoBelowAt<I>()...};
+}
+constexpr auto kUnaryIntoBelow = UnaryIntoBelows(std::make_index_sequence<JOperatorSet::kCount>());
+
 bool IsArithmetic(std::int32_t index) { return words::Of(index).kind == words::Kind::kArithmetic; }
 
 // The operation of an arithmetic word.
@@ -227,6 +255,7 @@ public:
         }
         FlushAll();
         Emit(Step(UnaryHandler(index)));
+        m_lastUnary = index;
     }
 
     void Binary(std::int32_t index) {
@@ -240,6 +269,15 @@ public:
             }
         }
         if (m_deferred.empty()) {
+            // f(top) consumed at once: one step for both.
+            if (m_lastUnary >= 0 && IsArithmetic(index)) {
+                if (const Handler fused =
+                        kUnaryIntoBelow.at(m_lastUnary)[static_cast<int>(ArithmeticOf(index))]) {
+                    m_code.back().handler = fused;
+                    m_lastUnary = -1;
+                    return;
+                }
+            }
             Emit(Step(BinaryHandler(index, Source::kStack)));
             return;
         }
@@ -397,6 +435,7 @@ private:
     }
 
     void Emit(Instruction instruction) {
+        m_lastUnary = -1;
         if (++m_sinceCheckpoint == kStepsPerLeg) {
             m_code.push_back(Step(Checkpoint));
             m_sinceCheckpoint = 1;
@@ -409,6 +448,7 @@ private:
     std::vector<Deferred> m_deferred;
     std::size_t m_sinceCheckpoint = 0;
     TreeForms m_lastTree{};
+    std::int32_t m_lastUnary = -1;  // the word of the last step emitted, where it is one of one argument
     program::Entry m_whole = nullptr;
 };
 

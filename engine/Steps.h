@@ -152,6 +152,25 @@ StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
     return Binary<ApplyChecked<O>, A>(VEXTORIN_ARGS);
 }
 
+// A word of one argument whose value the operation below consumes at once: top = below o f(top).
+// F is the word's function that cannot fail, or (kChecked) the one that may.
+template <auto F, bool kChecked, Arithmetic O>
+StepResult UnaryIntoBelow(VEXTORIN_STEP_ARGS) {
+    double a, result;
+    if constexpr (kChecked) {
+        if (!F(top, a)) return Stop(kFailed, top);
+    } else {
+        a = F(top);
+    }
+    if (TryFast<O>(*sp, a, result)) [[likely]] {
+        top = result;
+        --sp;
+        VEXTORIN_NEXT;
+    }
+    top = a;
+    return Binary<ApplyChecked<O>, Source::kStack>(VEXTORIN_ARGS);
+}
+
 // Both operands are leaves: pushes b F a.
 template <BinaryFunction F, Source B, Source A>
 StepResult LeafBinary(VEXTORIN_STEP_ARGS) {
