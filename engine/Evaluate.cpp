@@ -118,7 +118,7 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
 
 void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, JExpress::Entry evaluator,
                          std::shared_ptr<MachineCode> machineCode) noexcept {
-    destination.m_entry.store(machineCode ? FirstEvaluation : evaluator, std::memory_order_release);
+    destination.m_entry.Store(machineCode ? FirstEvaluation : evaluator);
     destination.m_machineCode = std::move(machineCode);
     destination.m_evaluator = evaluator;
     destination.m_program = std::move(lowered.code);
@@ -129,7 +129,7 @@ void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, JExp
 // Most expressions a calculator compiles are evaluated once: only a second evaluation makes the
 // routine, which costs several compiles of the program (and a system call to write it).
 bool ProgramRun::FirstEvaluation(const JExpress& express, double& value, double x, double y) {
-    express.m_entry.store(MakeMachineCode, std::memory_order_relaxed);
+    express.m_entry.Store(MakeMachineCode);
     return express.m_evaluator(express, value, x, y);
 }
 
@@ -148,6 +148,6 @@ bool ProgramRun::MakeMachineCode(const JExpress& express, double& value, double 
     } catch (const std::exception&) {
         // No memory for the routine: the evaluator runs the program.
     }
-    express.m_entry.store(entry, std::memory_order_release);
+    express.m_entry.Store(entry);
     return entry(express, value, x, y);
 }

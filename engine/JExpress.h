@@ -38,12 +38,6 @@ struct Instruction {
 /// A plain value: copies are independent (they share the machine code made for the program).
 class JExpress {
 public:
-    JExpress() = default;
-    JExpress(const JExpress& other);
-    JExpress(JExpress&& other) noexcept;
-    JExpress& operator=(const JExpress& other);
-    JExpress& operator=(JExpress&& other) noexcept;
-
     /// The postfix element list; empty until compiled.
     const std::vector<JElem>& Elements() const { return m_elements; }
 
@@ -61,9 +55,31 @@ private:
     std::vector<Instruction> m_program;
     std::vector<double> m_frameConstants;  // copied into each run's frame after x and y
     std::size_t m_maxDepth = 0;
+    // An entry one thread may swap while others call it: copied as its current value; moved from,
+    // it is NotCompiled, as the program has gone with the move.
+    struct AtomicEntry {
+        std::atomic<Entry> entry{NotCompiled};
+        AtomicEntry() = default;
+        AtomicEntry(const AtomicEntry& other) : entry(other.Load()) {}
+        AtomicEntry(AtomicEntry&& other) noexcept : entry(other.Load()) { other.Store(NotCompiled); }
+        AtomicEntry& operator=(const AtomicEntry& other) {
+            Store(other.Load());
+            return *this;
+        }
+        AtomicEntry& operator=(AtomicEntry&& other) noexcept {
+            if (this != &other) {
+                Store(other.Load());
+                other.Store(NotCompiled);
+            }
+            return *this;
+        }
+        Entry Load() const { return entry.load(std::memory_order_acquire); }
+        void Store(Entry e) { entry.store(e, std::memory_order_release); }
+    };
+
     // What EvaluateExpression calls: the evaluator's entry; or for a program machine code may
     // run, an entry that has the second evaluation make the routine, and then the routine.
-    mutable std::atomic<Entry> m_entry{NotCompiled};
+    mutable AtomicEntry m_entry;
     Entry m_evaluator = NotCompiled;
     std::shared_ptr<MachineCode> m_machineCode;  // shared by copies; null when none may be made
 };
@@ -79,7 +95,7 @@ void CompileExpression(JExpress& destination, std::string text);
 /// its copies, in that thread's floating-point environment); a calculation evaluated once never
 /// pays for one. Thread-safe for concurrent evaluations of one expression.
 inline bool EvaluateExpression(const JExpress& express, double& value, double x, double y) {
-    return express.m_entry.load(std::memory_order_acquire)(express, value, x, y);
+    return express.m_entry.Load()(express, value, x, y);
 }
 
 /// Installs the hook told of maths-library range errors ("exp", "pow", "sinh", "cosh"); the

@@ -48,21 +48,16 @@ Handler UnaryHandler(std::int32_t index) { return kUnaryHandlers.at(index); }
 template <std::size_t I>
 constexpr std::array<Handler, kArithmeticCount> UnaryIntoBelowAt() {
     constexpr words::Word word = words::kWords[I];
-    if constexpr (word.kind == words::Kind::kValue || word.kind == words::Kind::kChecked) {
-        constexpr bool kChecked = word.kind == words::Kind::kChecked;
-        constexpr auto kFunction = [] {
-            if constexpr (kChecked)
-                return word.checked;
-            else
-                return word.value;
-        }();
-        return {UnaryIntoBelow<kFunction, kChecked, Arithmetic::kAdd>,
-                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kSubtract>,
-                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kMultiply>,
-                UnaryIntoBelow<kFunction, kChecked, Arithmetic::kDivide>};
-    } else {
+    constexpr auto forEach = []<auto F>()->std::array<Handler, kArithmeticCount> {
+        return {UnaryIntoBelow<F, Arithmetic::kAdd>, UnaryIntoBelow<F, Arithmetic::kSubtract>,
+                UnaryIntoBelow<F, Arithmetic::kMultiply>, UnaryIntoBelow<F, Arithmetic::kDivide>};
+    };
+    if constexpr (word.kind == words::Kind::kValue)
+        return forEach.template operator()<word.value>();
+    else if constexpr (word.kind == words::Kind::kChecked)
+        return forEach.template operator()<word.checked>();
+    else
         return {};
-    }
 }
 template <std::size_t... I>
 constexpr std::array<std::array<Handler, kArithmeticCount>, sizeof...(I)> UnaryIntoBelows(

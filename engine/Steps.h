@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/Checked.h"
 #include "engine/JExpress.h"
@@ -153,11 +154,11 @@ StepResult ArithmeticStep(VEXTORIN_STEP_ARGS) {
 }
 
 // A word of one argument whose value the operation below consumes at once: top = below o f(top).
-// F is the word's function that cannot fail, or (kChecked) the one that may.
-template <auto F, bool kChecked, Arithmetic O>
+// F is the word's function that cannot fail, or the one that may (which says whether it failed).
+template <auto F, Arithmetic O>
 StepResult UnaryIntoBelow(VEXTORIN_STEP_ARGS) {
     double a, result;
-    if constexpr (kChecked) {
+    if constexpr (std::is_invocable_r_v<bool, decltype(F), double, double&>) {
         if (!F(top, a)) return Stop(kFailed, top);
     } else {
         a = F(top);

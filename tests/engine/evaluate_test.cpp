@@ -283,6 +283,30 @@ TEST(Evaluate, ManyLiveExpressionsKeepTheirOwnPrograms) {
     }
 }
 
+// Copies and moves, before and after the routine is made: a copy evaluates as its original, and
+// an expression moved from evaluates as one never compiled (false), not its departed program.
+TEST(Evaluate, CopiesAndMovesKeepTheirPrograms) {
+    const double expected = std::sin(0.5) * std::cos(2.0) + 0.25;
+    for (const int evaluationsBefore : {0, 2}) {
+        JExpress original;
+        CompileExpression(original, "sin(x)*cos(y)+x*x");
+        for (int i = 0; i < evaluationsBefore; ++i) EvaluateOnce(original, 0.5, 2);
+        JExpress copy = original;
+        JExpress assigned;
+        assigned = copy;
+        JExpress moved = std::move(original);
+        for (const JExpress* express : {&copy, &assigned, &moved})
+            for (int i = 0; i < 3; ++i) {
+                double value = 0;
+                ASSERT_TRUE(EvaluateExpression(*express, value, 0.5, 2)) << evaluationsBefore;
+                EXPECT_EQ(value, expected) << evaluationsBefore;
+            }
+        double value = 0;
+        EXPECT_FALSE(EvaluateExpression(original, value, 0.5, 2))
+            << evaluationsBefore;  // NOLINT(bugprone-use-after-move)
+    }
+}
+
 // Operations on x, y and constants run as combined steps; each combination keeps every rule.
 TEST(Evaluate, CombinedStepsKeepTheRules) {
     enum Expect { kValue, kFails, kOverflow, kInvalid };
