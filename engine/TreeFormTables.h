@@ -41,6 +41,22 @@ TreeForms FormsAt(unsigned index) {
     return kTable.at(index);
 }
 
+template <class T, unsigned kCalls, unsigned... kCode>
+constexpr auto WholeTable(std::integer_sequence<unsigned, kCode...>) {
+    return std::array<Entry, sizeof...(kCode)>{
+        ProgramRun::WholeTree<T, kCalls, steps::FixedOperations<kCode>>...};
+}
+
+// The whole-program entry alone, for a larger tree with calls: its steps read their operations
+// from the slots (their calls dominate), but a program that is the tree alone has no step besides
+// it, and reading them costs it a tenth.
+template <class T, unsigned kCalls>
+Entry WholeAt(unsigned index) {
+    static constexpr auto kTable =
+        WholeTable<T, kCalls>(std::make_integer_sequence<unsigned, 1u << (2 * kOperations<T>)>());
+    return kTable.at(index);
+}
+
 // The tree's operations in positions 0 up and the outer one in position kOuterOperation.
 template <int kCount, unsigned kIndex>
 constexpr unsigned kIntoTopCode = (kIndex & ((1u << (2 * kCount)) - 1)) |
@@ -63,6 +79,12 @@ Instruction::Handler IntoTopAt(unsigned index) {
 extern template TreeForms FormsAt<steps::PairOfPairs, 0>(unsigned);
 extern template TreeForms FormsAt<steps::PairThenLeaves, 0>(unsigned);
 extern template TreeForms FormsAt<steps::LeavesThenPair, 0>(unsigned);
+extern template Entry WholeAt<steps::PairOfPairs, 1>(unsigned);
+extern template Entry WholeAt<steps::PairOfPairs, 3>(unsigned);
+extern template Entry WholeAt<steps::PairThenLeaves, 1>(unsigned);
+extern template Entry WholeAt<steps::PairThenLeaves, 3>(unsigned);
+extern template Entry WholeAt<steps::LeavesThenPair, 1>(unsigned);
+extern template Entry WholeAt<steps::LeavesThenPair, 3>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::PairThenLeaf>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::LeafThenPair>(unsigned);
 

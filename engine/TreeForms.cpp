@@ -19,17 +19,19 @@ unsigned Packed(const Arithmetic* operations, int count) {
     return code;
 }
 
-// A larger tree with calls spends its time in them: its operations stay in the step's slots. A
-// pair with calls has steps made for its operation, as one without.
-template <class T, unsigned kCalls>
-constexpr TreeForms kSlotForms{steps::TreePush<T, kCalls>, ProgramRun::WholeTree<T, kCalls>};
-
+// A larger tree with calls spends its time in them: its steps read their operations from their
+// slots, and only a whole program is made for them. A pair with calls has steps made for its
+// operation, as one without.
 template <class T>
 TreeForms WithCalls(unsigned calls, unsigned index) {
     if (calls == 0) return tree_tables::FormsAt<T, 0>(index);
-    if constexpr (std::is_same_v<T, steps::Pair>)
+    if constexpr (std::is_same_v<T, steps::Pair>) {
         return calls == 1 ? tree_tables::FormsAt<T, 1>(index) : tree_tables::FormsAt<T, 3>(index);
-    return calls == 1 ? kSlotForms<T, 1> : kSlotForms<T, 3>;
+    } else if (calls == 1) {
+        return {steps::TreePush<T, 1>, tree_tables::WholeAt<T, 1>(index)};
+    } else {
+        return {steps::TreePush<T, 3>, tree_tables::WholeAt<T, 3>(index)};
+    }
 }
 
 }  // namespace

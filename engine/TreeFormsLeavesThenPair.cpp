@@ -1,8 +1,11 @@
-// The steps of LeavesThenPair trees without calls, one for each combination of their operations.
+// The steps of LeavesThenPair trees without calls, one for each combination of their operations, and
+// the whole-program entries of those with calls.
 #include "engine/TreeFormTables.h"
 
 namespace program::tree_tables {
 
 template TreeForms FormsAt<steps::LeavesThenPair, 0>(unsigned);
+template Entry WholeAt<steps::LeavesThenPair, 1>(unsigned);
+template Entry WholeAt<steps::LeavesThenPair, 3>(unsigned);
 
 }  // namespace program::tree_tables

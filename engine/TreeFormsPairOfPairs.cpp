@@ -1,8 +1,11 @@
-// The steps of PairOfPairs trees without calls, one for each combination of their operations.
+// The steps of PairOfPairs trees without calls, one for each combination of their operations, and
+// the whole-program entries of those with calls.
 #include "engine/TreeFormTables.h"
 
 namespace program::tree_tables {
 
 template TreeForms FormsAt<steps::PairOfPairs, 0>(unsigned);
+template Entry WholeAt<steps::PairOfPairs, 1>(unsigned);
+template Entry WholeAt<steps::PairOfPairs, 3>(unsigned);
 
 }  // namespace program::tree_tables

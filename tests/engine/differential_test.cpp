@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -362,24 +363,41 @@ TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
 
 // Each small tree the lowering fuses has a step made for its operations: every combination of the
 // four words in every position of each shape, as the whole program, pushed below a function's
-// value, and folded into the value before it.
+// value, and folded into the value before it; and each shape again with a function of x or y as its
+// first leaf, and as its first two (a whole program of those has an entry made for its operations).
 TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
-    const char* const shapes[] = {
-        "x{0}y", "(x{0}2){1}y", "x{1}(y{0}x)", "(x{0}y){2}(2{1}x)", "((y{0}x){1}3){2}x", "2{2}(x{1}(y{0}x))"};
+    struct Shape {
+        const char* text;  // {a} and {b} its first two leaves
+        const char* a;
+        const char* b;
+    };
+    const Shape shapes[] = {{"{a}{0}{b}", "x", "y"},
+                            {"({a}{0}{b}){1}y", "x", "2"},
+                            {"{a}{1}({b}{0}x)", "x", "y"},
+                            {"({a}{0}{b}){2}(2{1}x)", "x", "y"},
+                            {"(({a}{0}{b}){1}3){2}x", "y", "x"},
+                            {"{a}{2}({b}{1}(y{0}x))", "2", "x"}};
     const char* const words[] = {"+", "-", "*", "/"};
+    const auto fill = [](std::string text, const std::string& mark, const std::string& by) {
+        text.replace(text.find(mark), mark.size(), by);
+        return text;
+    };
     Comparison comparison;
-    for (const std::string shape : shapes) {
-        const int operations = static_cast<int>(std::count(shape.begin(), shape.end(), '{'));
-        for (int code = 0; code < 1 << (2 * operations); ++code) {
-            std::string tree = shape;
-            for (int p = 0; p < operations; ++p) {
-                const std::string mark = "{" + std::to_string(p) + "}";
-                tree.replace(tree.find(mark), mark.size(), words[(code >> (2 * p)) & 3]);
+    for (const Shape& shape : shapes) {
+        const std::string text = shape.text;
+        const int operations = static_cast<int>(std::count(text.begin(), text.end(), '{')) - 2;
+        const std::pair<std::string, std::string> firstLeaves[] = {
+            {shape.a, shape.b}, {"exp(x)", shape.b}, {"cos(y)", "~x"}};
+        for (const auto& [a, b] : firstLeaves) {
+            for (int code = 0; code < 1 << (2 * operations); ++code) {
+                std::string tree = fill(fill(text, "{a}", a), "{b}", b);
+                for (int p = 0; p < operations; ++p)
+                    tree = fill(tree, "{" + std::to_string(p) + "}", words[(code >> (2 * p)) & 3]);
+                comparison.Check(tree);
+                comparison.Check("sin(" + tree + ")");
+                for (const char* outer : words)
+                    comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
             }
-            comparison.Check(tree);
-            comparison.Check("sin(" + tree + ")");
-            for (const char* outer : words)
-                comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
         }
     }
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
