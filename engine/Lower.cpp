@@ -202,6 +202,13 @@ struct Deferred {
         return calls;
     }
     bool HasCalls() const { return Calls() != 0; }
+    // Calls(), with kInPlaceCalls added where every function of a leaf is ~ or abs.
+    unsigned CallsAndKind() const {
+        for (int i = 0; i < Leaves(); ++i)
+            if (leaves[i].function >= 0 && leaves[i].function != opNegate && leaves[i].function != opAbs)
+                return Calls();
+        return HasCalls() ? Calls() | kInPlaceCalls : 0;
+    }
     bool AllArithmetic() const {
         if (!isTree) return true;
         for (int i = 0; i < Leaves() - 1; ++i)
@@ -370,7 +377,7 @@ private:
     }
 
     void EmitTree(const Deferred& tree) {
-        const TreeForms forms = program::FormsFor(tree.shape, tree.Calls(), tree.Operations().data());
+        const TreeForms forms = program::FormsFor(tree.shape, tree.CallsAndKind(), tree.Operations().data());
         Instruction instruction = Step(forms.push);
         tree.Slots(instruction);
         for (int i = 0; i < tree.Leaves(); ++i)

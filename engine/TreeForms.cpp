@@ -24,10 +24,19 @@ unsigned Packed(const Arithmetic* operations, int count) {
 // operation, as one without.
 template <class T>
 TreeForms WithCalls(unsigned calls, unsigned index) {
+    using steps::kInPlaceCalls;
     if (calls == 0) return tree_tables::FormsAt<T, 0>(index);
     if constexpr (std::is_same_v<T, steps::Pair>) {
-        return calls == 1 ? tree_tables::FormsAt<T, 1>(index) : tree_tables::FormsAt<T, 3>(index);
-    } else if (calls == 1) {
+        switch (calls) {
+            case 1: return tree_tables::FormsAt<T, 1>(index);
+            case 3: return tree_tables::FormsAt<T, 3>(index);
+            case 1 | kInPlaceCalls: return tree_tables::FormsAt<T, 1 | kInPlaceCalls>(index);
+            default: return tree_tables::FormsAt<T, 3 | kInPlaceCalls>(index);
+        }
+    }
+    // A larger tree computes ~ and abs as any other function: its steps read their slots anyway.
+    calls &= ~kInPlaceCalls;
+    if (calls == 1) {
         return {steps::TreePush<T, 1>, tree_tables::WholeAt<T, 1>(index)};
     } else {
         return {steps::TreePush<T, 3>, tree_tables::WholeAt<T, 3>(index)};

@@ -23,7 +23,8 @@ struct TreeForms {
 };
 
 /// The forms of a tree: its shape, the leaves that are functions of x or y (none, the first, or
-/// the first two: calls 0, 1 or 3) and its operations in text order (LeafCount - 1 of them).
+/// the first two: calls 0, 1 or 3, plus steps::kInPlaceCalls where those are all ~ or abs) and its
+/// operations in text order (LeafCount - 1 of them).
 TreeForms FormsFor(TreeShape shape, unsigned calls, const steps::Arithmetic* operations);
 
 /// The step computing top = top outer (tree) for a tree of a pair, or a pair and a leaf, without

@@ -51,13 +51,19 @@ inline constexpr auto kLeafFunctions = [] {
     return functions;
 }();
 
-// The code of ~.
-inline constexpr std::uint8_t kNegateCode = [] {
+// The codes of ~ and abs, which a leaf computes in place.
+constexpr std::uint8_t LeafFunctionCodeOf(std::int32_t index) {
     for (int code = 1; code < kLeafFunctionCount; ++code)
-        if (kLeafFunctionWords[code] == opNegate) return static_cast<std::uint8_t>(code);
-    return std::uint8_t{0};
-}();
-static_assert(kNegateCode != 0, "~ is a leaf function");
+        if (kLeafFunctionWords[code] == index) return static_cast<std::uint8_t>(code);
+    return 0;
+}
+inline constexpr std::uint8_t kNegateCode = LeafFunctionCodeOf(opNegate);
+inline constexpr std::uint8_t kAbsCode = LeafFunctionCodeOf(opAbs);
+static_assert(kNegateCode != 0 && kAbsCode != 0, "~ and abs are leaf functions");
+
+// Added to a tree's calls where every function of its leaves is ~ or abs: the step then makes no
+// call, and keeps nothing across one.
+inline constexpr unsigned kInPlaceCalls = 0x10;
 
 // Where a tree step's slot keeps the leaf's frame slot, and where the operation.
 inline constexpr std::uint8_t kSlotMask = 0x3F;
@@ -89,6 +95,7 @@ struct TreeLeafValues {
         if constexpr ((kCalls >> I) & 1) {
             const double v = slot == 0 ? in.x : in.y;
             const std::uint8_t code = in.ip->frameSlots[4 + I];
+            if constexpr ((kCalls & kInPlaceCalls) != 0) return code == kNegateCode ? -v : std::fabs(v);
             // ~ is one instruction: no call for it.
             return code == kNegateCode ? -v : kFunctions[code](v);
         }
@@ -188,10 +195,11 @@ inline constexpr int kOuterOperation = 3;
 
 // A tree with calls uses the quiet functions in its fast path and the reporting ones under the full
 // rules. Calls are taken in the first leaf, or the first two: a formula that begins with functions
-// of x and y.
+// of x and y (kInPlaceCalls added where they are all ~ or abs).
 template <unsigned kCalls>
 struct TreeLeaves {
-    static_assert(kCalls == 0 || kCalls == 1 || kCalls == 3);
+    static_assert((kCalls & ~kInPlaceCalls) == 0 || (kCalls & ~kInPlaceCalls) == 1 ||
+                  (kCalls & ~kInPlaceCalls) == 3);
     using Fast = TreeLeafValues<kCalls, kQuietLeafFunctions>;
     using Full = TreeLeafValues<kCalls, kLeafFunctions>;
     using Whole = TreeLeafValues<kCalls, kQuietLeafFunctions, false>;

@@ -364,7 +364,8 @@ TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
 // Each small tree the lowering fuses has a step made for its operations: every combination of the
 // four words in every position of each shape, as the whole program, pushed below a function's
 // value, and folded into the value before it; and each shape again with a function of x or y as its
-// first leaf, and as its first two (a whole program of those has an entry made for its operations).
+// first leaf, and as its first two (a whole program of those has an entry made for its operations),
+// those functions calls or computed in place (~ and abs).
 TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
     struct Shape {
         const char* text;  // {a} and {b} its first two leaves
@@ -387,7 +388,7 @@ TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
         const std::string text = shape.text;
         const int operations = static_cast<int>(std::count(text.begin(), text.end(), '{')) - 2;
         const std::pair<std::string, std::string> firstLeaves[] = {
-            {shape.a, shape.b}, {"exp(x)", shape.b}, {"cos(y)", "~x"}};
+            {shape.a, shape.b}, {"exp(x)", shape.b}, {"cos(y)", "~x"}, {"~y", shape.b}, {"abs(x)", "~y"}};
         for (const auto& [a, b] : firstLeaves) {
             for (int code = 0; code < 1 << (2 * operations); ++code) {
                 std::string tree = fill(fill(text, "{a}", a), "{b}", b);
