@@ -93,7 +93,8 @@ struct TreeLeafValues {
         const std::uint8_t slot = in.ip->frameSlots[I] & kSlotMask;
         // A function applies to x or y only.
         if constexpr ((kCalls >> I) & 1) {
-            const double v = slot == 0 ? in.x : in.y;
+            // Read where it is needed: loaded up front, x and y would be kept across the calls.
+            const double v = kInFrame ? in.values[slot] : slot == 0 ? in.x : in.y;
             const std::uint8_t code = in.ip->frameSlots[4 + I];
             if constexpr ((kCalls & kInPlaceCalls) != 0) return code == kNegateCode ? -v : std::fabs(v);
             // ~ is one instruction: no call for it.
