@@ -82,15 +82,6 @@ Handler WithSource(Source source, F&& f) {
     }
 }
 
-// The code a tree step gives a function of a leaf: 1 up for the functions that cannot fail, 0 for
-// any other word.
-std::uint8_t LeafFunctionCode(std::int32_t index) {
-    const auto* found = std::find(std::begin(kLeafFunctionWords) + 1, std::end(kLeafFunctionWords), index);
-    return found == std::end(kLeafFunctionWords)
-               ? 0
-               : static_cast<std::uint8_t>(found - std::begin(kLeafFunctionWords));
-}
-
 template <class F, std::size_t... I>
 Handler WithLeafFunctionCode(std::size_t code, F& f, std::index_sequence<I...>) {
     Handler handler = nullptr;
@@ -102,7 +93,7 @@ Handler WithLeafFunctionCode(std::size_t code, F& f, std::index_sequence<I...>) 
 // another word. Such a function is fused with the x or y it is applied to.
 template <class F>
 Handler WithLeafFunction(std::int32_t index, F&& f) {
-    return WithLeafFunctionCode(LeafFunctionCode(index), f,
+    return WithLeafFunctionCode(LeafFunctionCodeOf(index), f,
                                 std::make_index_sequence<kLeafFunctionCount - 1>());
 }
 
@@ -250,7 +241,7 @@ public:
         if (!m_deferred.empty()) {
             Deferred& last = m_deferred.back();
             if (!last.isTree && last.leaves[0].function < 0 && last.leaves[0].source != Source::kConstant &&
-                LeafFunctionCode(index) != 0) {
+                LeafFunctionCodeOf(index) != 0) {
                 last.leaves[0].function = index;
                 return;
             }
@@ -381,7 +372,7 @@ private:
         Instruction instruction = Step(forms.push);
         tree.Slots(instruction);
         for (int i = 0; i < tree.Leaves(); ++i)
-            instruction.frameSlots[4 + i] = LeafFunctionCode(tree.leaves[i].function);
+            instruction.frameSlots[4 + i] = LeafFunctionCodeOf(tree.leaves[i].function);
         Emit(instruction);
         m_lastTree = forms;
     }

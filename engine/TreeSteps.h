@@ -51,15 +51,15 @@ inline constexpr auto kLeafFunctions = [] {
     return functions;
 }();
 
-// The codes of ~ and abs, which a leaf computes in place.
+// A word's code as a leaf's function; 0 for a word that is none.
 constexpr std::uint8_t LeafFunctionCodeOf(std::int32_t index) {
     for (int code = 1; code < kLeafFunctionCount; ++code)
         if (kLeafFunctionWords[code] == index) return static_cast<std::uint8_t>(code);
     return 0;
 }
+// ~ and abs, which a leaf computes in place.
 inline constexpr std::uint8_t kNegateCode = LeafFunctionCodeOf(opNegate);
-inline constexpr std::uint8_t kAbsCode = LeafFunctionCodeOf(opAbs);
-static_assert(kNegateCode != 0 && kAbsCode != 0, "~ and abs are leaf functions");
+static_assert(kNegateCode != 0 && LeafFunctionCodeOf(opAbs) != 0, "~ and abs are leaf functions");
 
 // Added to a tree's calls where every function of its leaves is ~ or abs: the step then makes no
 // call, and keeps nothing across one.
