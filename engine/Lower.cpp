@@ -414,7 +414,7 @@ private:
             // A plain pair has its leaves' frame slots given here, where it becomes a tree step.
             Deferred tree = a;
             if ((tree.Is(TreeShape::kPair) && AssignSlots(tree)) || a.Is(TreeShape::kPairThenLeaf) ||
-                a.Is(TreeShape::kLeafThenPair)) {
+                a.Is(TreeShape::kLeafThenPair) || a.Is(TreeShape::kPairOfPairs)) {
                 Instruction instruction =
                     Step(program::IntoTopFor(tree.shape, tree.Operations().data(), ArithmeticOf(index)));
                 tree.Slots(instruction);

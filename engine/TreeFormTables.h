@@ -87,5 +87,6 @@ extern template Entry WholeAt<steps::LeavesThenPair, 1>(unsigned);
 extern template Entry WholeAt<steps::LeavesThenPair, 3>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::PairThenLeaf>(unsigned);
 extern template Instruction::Handler IntoTopAt<steps::LeafThenPair>(unsigned);
+extern template Instruction::Handler IntoTopAt<steps::PairOfPairs>(unsigned);
 
 }  // namespace program::tree_tables

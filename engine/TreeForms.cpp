@@ -63,7 +63,8 @@ Instruction::Handler IntoTopFor(TreeShape shape, const Arithmetic* operations, A
     switch (shape) {
         case TreeShape::kPair: return tree_tables::IntoTopAt<steps::Pair>(index);
         case TreeShape::kPairThenLeaf: return tree_tables::IntoTopAt<steps::PairThenLeaf>(index);
-        default: return tree_tables::IntoTopAt<steps::LeafThenPair>(index);
+        case TreeShape::kLeafThenPair: return tree_tables::IntoTopAt<steps::LeafThenPair>(index);
+        default: return tree_tables::IntoTopAt<steps::PairOfPairs>(index);
     }
 }
 

@@ -27,8 +27,8 @@ struct TreeForms {
 /// operations in text order (LeafCount - 1 of them).
 TreeForms FormsFor(TreeShape shape, unsigned calls, const steps::Arithmetic* operations);
 
-/// The step computing top = top outer (tree) for a tree of a pair, or a pair and a leaf, without
-/// calls.
+/// The step computing top = top outer (tree) for a tree of a pair, a pair and a leaf, or two pairs,
+/// without calls.
 Instruction::Handler IntoTopFor(TreeShape shape, const steps::Arithmetic* operations,
                                 steps::Arithmetic outer);
 
