@@ -193,11 +193,10 @@ struct Deferred {
         return calls;
     }
     bool HasCalls() const { return Calls() != 0; }
-    // Calls(), with kInPlaceCalls added where every function of a leaf is ~ or abs.
+    // Calls(), with kInPlaceCalls added where every function of a leaf is computed in place.
     unsigned CallsAndKind() const {
         for (int i = 0; i < Leaves(); ++i)
-            if (leaves[i].function >= 0 && leaves[i].function != opNegate && leaves[i].function != opAbs)
-                return Calls();
+            if (leaves[i].function >= 0 && !ComputedInPlace(leaves[i].function)) return Calls();
         return HasCalls() ? Calls() | kInPlaceCalls : 0;
     }
     bool AllArithmetic() const {

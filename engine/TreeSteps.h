@@ -60,9 +60,10 @@ constexpr std::uint8_t LeafFunctionCodeOf(std::int32_t index) {
 // ~ and abs, which a leaf computes in place.
 inline constexpr std::uint8_t kNegateCode = LeafFunctionCodeOf(opNegate);
 static_assert(kNegateCode != 0 && LeafFunctionCodeOf(opAbs) != 0, "~ and abs are leaf functions");
+constexpr bool ComputedInPlace(std::int32_t index) { return index == opNegate || index == opAbs; }
 
-// Added to a tree's calls where every function of its leaves is ~ or abs: the step then makes no
-// call, and keeps nothing across one.
+// Added to a tree's calls where every function of its leaves is computed in place: the step then
+// makes no call, and keeps nothing across one.
 inline constexpr unsigned kInPlaceCalls = 0x10;
 
 // Where a tree step's slot keeps the leaf's frame slot, and where the operation.
