@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ProgramRun.h"
+#include "engine/Walk.h"
 
 namespace {
 
@@ -104,20 +105,25 @@ constexpr std::array<JExpress::Entry, sizeof...(K)> ProgramRun::InlineEntries(st
     return {Inline<K, kLong>...};
 }
 
-JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered) {
+JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered, std::shared_ptr<const walk::Tree>& walked) {
     constexpr auto kCounts = std::make_index_sequence<program::kFrameConstants + 1>();
     static constexpr auto kShort = InlineEntries<false>(kCounts), kLong = InlineEntries<true>(kCounts);
     const bool isLong = std::any_of(lowered.code.begin(), lowered.code.end(), [](const Instruction& step) {
         return step.handler == steps::Checkpoint;
     });
     // One slot more than the deepest stack, for the empty slot below the first value.
+    if (lowered.maxDepth >= kInlineStack || isLong || lowered.whole) walked.reset();
     if (lowered.maxDepth >= kInlineStack) return Deep;
     if (lowered.whole) return lowered.whole;
+    // Stepwise, where the nodes give way, runs a short program.
+    if (walked) return Walk;
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }
 
-void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, JExpress::Entry evaluator,
-                         std::shared_ptr<MachineCode> machineCode) noexcept {
+void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, std::shared_ptr<const walk::Tree> walked,
+                         JExpress::Entry evaluator, std::shared_ptr<MachineCode> machineCode) noexcept {
+    destination.m_walkedRoot = walked ? walked->root : nullptr;
+    destination.m_walked = std::move(walked);
     destination.m_entry.Store(machineCode ? FirstEvaluation : evaluator);
     destination.m_machineCode = std::move(machineCode);
     destination.m_evaluator = evaluator;

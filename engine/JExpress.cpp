@@ -4,6 +4,7 @@
 #include "engine/NativeCode.h"
 #include "engine/Program.h"
 #include "engine/ProgramRun.h"
+#include "engine/Walk.h"
 
 void CompileExpression(JExpress& destination, std::string text) {
     std::vector<JElem> infix;
@@ -20,8 +21,9 @@ void CompileExpression(JExpress& destination, std::string text) {
     // Build everything aside first so that a failure leaves the destination as it was.
     program::Lowered lowered;
     program::Lower(converter.Elements, lowered);
-    const JExpress::Entry evaluator = ProgramRun::EntryOf(lowered);
+    std::shared_ptr<const walk::Tree> walked = walk::Build(converter.Elements);
+    const JExpress::Entry evaluator = ProgramRun::EntryOf(lowered, walked);
     auto machineCode = native::MayCompile(converter.Elements) ? std::make_shared<MachineCode>() : nullptr;
     destination.m_elements = std::move(converter.Elements);
-    ProgramRun::Install(destination, std::move(lowered), evaluator, std::move(machineCode));
+    ProgramRun::Install(destination, std::move(lowered), std::move(walked), evaluator, std::move(machineCode));
 }

@@ -14,6 +14,10 @@
 
 struct EvaluationFrame;
 struct MachineCode;
+namespace walk {
+struct Node;
+struct Tree;
+}  // namespace walk
 
 /// What a step of the evaluator's program hands back when the run stops: the top value and why it
 /// stopped. Two registers, so that no step writes its state to memory on the way out.
@@ -82,6 +86,9 @@ private:
     mutable AtomicEntry m_entry;
     Entry m_evaluator = NotCompiled;
     std::shared_ptr<MachineCode> m_machineCode;  // shared by copies; null when none may be made
+    // The program as a tree of nodes, where it runs as one (shared by copies), and its root.
+    std::shared_ptr<const walk::Tree> m_walked;
+    const walk::Node* m_walkedRoot = nullptr;
 };
 
 /// Compiles text into destination, replacing its content. Throws NumberConversionError for a

@@ -26,18 +26,21 @@ struct MachineCode {
 
 /// Installs a lowered program in an expression, with the entry that runs it.
 struct ProgramRun {
-    /// The evaluator's entry for a lowered program.
-    static JExpress::Entry EntryOf(const program::Lowered& lowered);
-    /// Installs the program with the evaluator's entry; where the machine code may run it, it is
-    /// made at the second evaluation.
-    static void Install(JExpress& destination, program::Lowered&& lowered, JExpress::Entry evaluator,
-                        std::shared_ptr<MachineCode> machineCode) noexcept;
+    /// The evaluator's entry for a lowered program, and for its walked tree where there is one
+    /// (which it resets where the steps run the program).
+    static JExpress::Entry EntryOf(const program::Lowered& lowered, std::shared_ptr<const walk::Tree>& walked);
+    /// Installs the program (and its walked tree, or null) with the evaluator's entry; where the
+    /// machine code may run it, it is made at the second evaluation.
+    static void Install(JExpress& destination, program::Lowered&& lowered, std::shared_ptr<const walk::Tree> walked,
+                        JExpress::Entry evaluator, std::shared_ptr<MachineCode> machineCode) noexcept;
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
     template <class T, unsigned kCalls, class Operations = steps::SlotOperations>
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
+    /// A program run as its walked tree; where the root is not finite, the steps run it.
+    static bool Walk(const JExpress& express, double& value, double x, double y);
     /// The first evaluation of a program machine code may run: by the evaluator, and the next one
     /// makes the routine.
     static bool FirstEvaluation(const JExpress& express, double& value, double x, double y);

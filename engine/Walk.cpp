@@ -1,0 +1,374 @@
+// The walked tree's nodes, and its building from the postfix list.
+#include "engine/Walk.h"
+
+#include <fenv.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "engine/Checked.h"
+#include "engine/ProgramRun.h"
+#include "engine/Words.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace walk {
+namespace {
+
+using steps::Arithmetic;
+using words::Native;
+
+// Where a node finds an operand.
+enum class Operand : std::uint8_t { kNode, kX, kY, kConstant };
+constexpr int kOperandCount = 4;
+// The leaves: x, y or a constant (Operand's values after kNode).
+constexpr int kLeafCount = kOperandCount - 1;
+constexpr Operand LeafAt(std::size_t i) { return static_cast<Operand>(i + 1); }
+
+inline bool Finite(double v) { return std::fabs(v) < steps::kInfinity; }
+
+// The run's x and y. Not passed down as arguments: a node of two operands would have to keep
+// them across the first one's call, as well as itself. A run computes no other expression, so a
+// thread needs one pair.
+alignas(16) thread_local double t_xy[2];
+struct Run {
+    const JExpress* express;
+    double* value;
+};
+alignas(16) thread_local Run t_run;
+
+template <Operand K>
+[[gnu::always_inline]] inline double Read(const Node* node, double constant) {
+    if constexpr (K == Operand::kNode) return node->evaluate(node);
+    if constexpr (K == Operand::kX) return t_xy[0];
+    if constexpr (K == Operand::kY) return t_xy[1];
+    return constant;
+}
+
+// b o a. The operand that is a node is computed first, so that the other, a load, is not kept
+// across the call.
+template <Arithmetic O, Operand B, Operand A>
+double ArithmeticNode(const Node* node) {
+    double b, a;
+    if constexpr (B != Operand::kNode && A == Operand::kNode) {
+        a = Read<A>(node->a, node->aConstant);
+        b = Read<B>(node->b, node->bConstant);
+    } else {
+        b = Read<B>(node->b, node->bConstant);
+        a = Read<A>(node->a, node->aConstant);
+    }
+    // A quotient of an infinite divisor may be finite (zero): the divisor is checked here, as the
+    // steps check it; any other non-finite operand stays non-finite up to the root.
+    if constexpr (O == Arithmetic::kDivide) return Finite(a) ? b / a : steps::kNaN;
+    return steps::Apply<O>(b, a);
+}
+
+// A word's function as the machine code computes it: the library's, NaN where the word fails or
+// where an infinity could turn finite.
+template <std::size_t I>
+[[gnu::always_inline]] inline double Quiet(double c) {
+    constexpr words::Word word = words::kWords[I];
+    if constexpr (word.native == Native::kNegate) {
+        return -c;
+    } else if constexpr (word.native == Native::kAbs) {
+        return std::fabs(c);
+    } else if constexpr (word.native == Native::kSqrt) {
+        return c < 0.0 ? steps::kNaN : std::sqrt(c);
+    } else {
+        static_assert(word.native == Native::kCall);
+        if constexpr (word.turnsInfinityFinite)
+            if (!Finite(c)) return steps::kNaN;
+        if constexpr (word.periodic)
+            if (!(std::fabs(c) < steps::kTwoPow53)) return steps::kNaN;
+        if constexpr (word.positiveArgument)
+            if (!(c > 0.0)) return steps::kNaN;
+        if constexpr (word.fromHalfPi) return steps::kHalfPi - word.library(c);
+        return word.library(c);
+    }
+}
+
+template <std::size_t I, Operand C>
+double CallNode(const Node* node) {
+    return Quiet<I>(Read<C>(node->b, node->bConstant));
+}
+
+// A word of a pair of leaves (sin(x*y), ln(1+x)): one node for both.
+template <std::size_t I, Arithmetic O, Operand B, Operand A>
+double CallOfPairNode(const Node* node) {
+    const double b = Read<B>(nullptr, node->bConstant), a = Read<A>(nullptr, node->aConstant);
+    if constexpr (O == Arithmetic::kDivide) return Quiet<I>(Finite(a) ? b / a : steps::kNaN);
+    return Quiet<I>(steps::Apply<O>(b, a));
+}
+
+// A leaf as a sum's term.
+template <Operand K>
+double LeafNode(const Node* node) {
+    return Read<K>(nullptr, node->bConstant);
+}
+
+// t1 ± t2 ± … ± tn, added in text order: one node, rather than one for each + and -.
+double SumNode(const Node* node) {
+    const Term* term = node->terms;
+    const Term* const end = term + node->count;
+    double sum = term->node->evaluate(term->node);
+    for (++term; term != end; ++term) {
+        const double v = term->node->evaluate(term->node);
+        sum = term->subtract ? sum - v : sum + v;
+    }
+    return sum;
+}
+
+// A short sum with its signs fixed: kSubtracted has bit i set where term i + 1 is subtracted.
+template <int kCount, unsigned kSubtracted>
+double ShortSumNode(const Node* node) {
+    const Term* terms = node->terms;
+    double sum = terms[0].node->evaluate(terms[0].node);
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        ((sum = (kSubtracted >> I) & 1 ? sum - terms[I + 1].node->evaluate(terms[I + 1].node)
+                                       : sum + terms[I + 1].node->evaluate(terms[I + 1].node)),
+         ...);
+    }(std::make_integer_sequence<int, kCount - 1>());
+    return sum;
+}
+// Sums of up to kLongestShortSum terms have a node for their signs.
+constexpr std::size_t kLongestShortSum = 4;
+template <int kCount, unsigned... S>
+constexpr std::array<Evaluate, sizeof...(S)> ShortSums(std::integer_sequence<unsigned, S...>) {
+    return {ShortSumNode<kCount, S>...};
+}
+constexpr auto kSumsOfThree = ShortSums<3>(std::make_integer_sequence<unsigned, 4>());
+constexpr auto kSumsOfFour = ShortSums<4>(std::make_integer_sequence<unsigned, 8>());
+static_assert(kLongestShortSum == 4, "a node for each sign of each short sum");
+
+Evaluate SumFor(const std::vector<Term>& terms) {
+    unsigned subtracted = 0;
+    for (std::size_t i = 1; i < terms.size(); ++i) subtracted |= static_cast<unsigned>(terms[i].subtract) << (i - 1);
+    if (terms.size() == 3) return kSumsOfThree[subtracted];
+    if (terms.size() == 4) return kSumsOfFour[subtracted];
+    return SumNode;
+}
+
+using Row = std::array<Evaluate, kOperandCount>;
+
+template <Arithmetic O, Operand B, std::size_t... A>
+constexpr Row ArithmeticRow(std::index_sequence<A...>) {
+    return {ArithmeticNode<O, B, static_cast<Operand>(A)>...};
+}
+template <Arithmetic O, std::size_t... B>
+constexpr std::array<Row, kOperandCount> ArithmeticRows(std::index_sequence<B...>) {
+    return {ArithmeticRow<O, static_cast<Operand>(B)>(std::make_index_sequence<kOperandCount>())...};
+}
+// By operation, then where b is, then where a is.
+constexpr std::array<std::array<Row, kOperandCount>, steps::kArithmeticCount> kArithmeticNodes = {
+    ArithmeticRows<Arithmetic::kAdd>(std::make_index_sequence<kOperandCount>()),
+    ArithmeticRows<Arithmetic::kSubtract>(std::make_index_sequence<kOperandCount>()),
+    ArithmeticRows<Arithmetic::kMultiply>(std::make_index_sequence<kOperandCount>()),
+    ArithmeticRows<Arithmetic::kDivide>(std::make_index_sequence<kOperandCount>())};
+
+template <std::size_t... K>
+constexpr Row LeafNodes(std::index_sequence<K...>) {
+    return {nullptr, LeafNode<LeafAt(K)>...};
+}
+constexpr Row kLeafNodes = LeafNodes(std::make_index_sequence<kLeafCount>());
+
+// A word of one argument a node computes.
+constexpr bool Walked(const words::Word& word) {
+    return word.arity == 1 && (word.native == Native::kNegate || word.native == Native::kAbs ||
+                               word.native == Native::kSqrt || word.native == Native::kCall);
+}
+// A word that calls the library (sqrt is an instruction).
+constexpr bool Calls(const words::Word& word) { return word.native == Native::kCall; }
+
+template <std::size_t I, std::size_t... C>
+constexpr Row CallRow(std::index_sequence<C...>) {
+    if constexpr (Walked(words::kWords[I]))
+        return {CallNode<I, static_cast<Operand>(C)>...};
+    else
+        return {};
+}
+template <std::size_t... I>
+constexpr std::array<Row, sizeof...(I)> CallRows(std::index_sequence<I...>) {
+    return {CallRow<I>(std::make_index_sequence<kOperandCount>())...};
+}
+// By word, then where its argument is; none for a word no node computes.
+constexpr auto kCallNodes = CallRows(std::make_index_sequence<JOperatorSet::kCount>());
+
+using PairRow = std::array<std::array<Evaluate, kLeafCount>, kLeafCount>;
+// K is b's leaf times kLeafCount plus a's.
+template <std::size_t I, Arithmetic O, std::size_t... K>
+constexpr PairRow CallOfPairRows(std::index_sequence<K...>) {
+    PairRow rows{};
+    ((rows[K / kLeafCount][K % kLeafCount] = CallOfPairNode<I, O, LeafAt(K / kLeafCount), LeafAt(K % kLeafCount)>),
+     ...);
+    return rows;
+}
+constexpr auto kPairs = std::make_index_sequence<kLeafCount * kLeafCount>();
+template <std::size_t I>
+constexpr std::array<PairRow, steps::kArithmeticCount> CallOfPairAt() {
+    if constexpr (Walked(words::kWords[I]))
+        return {CallOfPairRows<I, Arithmetic::kAdd>(kPairs), CallOfPairRows<I, Arithmetic::kSubtract>(kPairs),
+                CallOfPairRows<I, Arithmetic::kMultiply>(kPairs), CallOfPairRows<I, Arithmetic::kDivide>(kPairs)};
+    else
+        return {};
+}
+template <std::size_t... I>
+constexpr std::array<std::array<PairRow, steps::kArithmeticCount>, sizeof...(I)> CallOfPairs(
+    std::index_sequence<I...>) {
+    return {CallOfPairAt<I>()...};
+}
+// By word, operation, where b is and where a is (leaves only).
+constexpr auto kCallOfPairNodes = CallOfPairs(std::make_index_sequence<JOperatorSet::kCount>());
+
+// Every trap masked, the denormal trap included where the processor has one.
+bool TrapsMasked() {
+#if defined(__x86_64__) || defined(__i386__)
+    constexpr unsigned kSseMasks = 0x1F80, kX87Masks = 0x3F;
+    std::uint16_t x87 = 0;
+    asm volatile("fnstcw %0" : "=m"(x87));
+    return (_mm_getcsr() & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
+#else
+    return fegetexcept() == 0;
+#endif
+}
+
+// Deeper trees run as steps: each level is a native call.
+constexpr int kDeepest = 64;
+// Fewer calls than this run as steps, whose fused trees compute the arithmetic faster.
+constexpr int kFewestCalls = 2;
+
+struct Value {
+    Operand where;
+    double constant = 0.0;
+    const Node* node = nullptr;
+    int depth = 0;
+    // A node of the four words over two leaves: its operation and where they are.
+    bool pair = false;
+    // An arithmetic node: its operation and where its operands are.
+    bool arithmetic = false;
+    Arithmetic operation{};
+    Operand b{}, a{};
+    int sum = -1;  // a sum's index among the builder's
+};
+
+bool AddsOrSubtracts(Arithmetic o) { return o == Arithmetic::kAdd || o == Arithmetic::kSubtract; }
+
+}  // namespace
+
+std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
+    auto tree = std::make_shared<Tree>();
+    // Two nodes at most per element (a leaf may become a sum's term), reserved up front: the nodes
+    // point at each other.
+    tree->nodes.reserve(2 * postfix.size());
+    std::vector<Value> stack;
+    int calls = 0;
+    const auto add = [&](const Node& node, int depth) -> Value& {
+        tree->nodes.push_back(node);
+        return stack.emplace_back(Value{Operand::kNode, 0.0, &tree->nodes.back(), depth});
+    };
+    // The sums' terms while they grow (other sums' terms come in between), and their nodes.
+    std::vector<std::vector<Term>> sums;
+    std::vector<Node*> sumNodes;
+    const auto term = [&](Operand where, const Node* node, double constant, bool subtract) -> Term {
+        if (where == Operand::kNode) return {node, subtract};
+        Node leaf;
+        leaf.evaluate = kLeafNodes[static_cast<int>(where)];
+        leaf.bConstant = constant;
+        tree->nodes.push_back(leaf);
+        return {&tree->nodes.back(), subtract};
+    };
+    for (const JElem& element : postfix) {
+        if (element.Kind == ekNumber) {
+            stack.push_back({Operand::kConstant, element.Value});
+            continue;
+        }
+        if (element.Kind == ekVariable) {
+            stack.push_back({element.Index == 0 ? Operand::kX : Operand::kY});
+            continue;
+        }
+        const words::Word& word = words::Of(element.Index);
+        if (word.kind == words::Kind::kArithmetic) {
+            if (stack.size() < 2) return nullptr;
+            const Value a = stack.back();
+            stack.pop_back();
+            Value b = stack.back();
+            stack.pop_back();
+            if (AddsOrSubtracts(word.arithmetic) && b.where == Operand::kNode &&
+                (b.sum >= 0 || (b.arithmetic && AddsOrSubtracts(b.operation)))) {
+                // A third term or more: the sum is one node.
+                if (b.sum < 0) {
+                    Node& first = *const_cast<Node*>(b.node);
+                    b.sum = static_cast<int>(sums.size());
+                    sums.push_back({term(b.b, first.b, first.bConstant, false),
+                                    term(b.a, first.a, first.aConstant, b.operation == Arithmetic::kSubtract)});
+                    sumNodes.push_back(&first);
+                    first.evaluate = SumNode;
+                    b.arithmetic = false;
+                }
+                sums[b.sum].push_back(term(a.where, a.node, a.constant, word.arithmetic == Arithmetic::kSubtract));
+                b.depth = std::max(b.depth, 1 + a.depth);
+                stack.push_back(b);
+                if (stack.back().depth > kDeepest) return nullptr;
+                continue;
+            }
+            const Node node{
+                kArithmeticNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.where)][static_cast<int>(a.where)],
+                b.node, a.node, b.constant, a.constant};
+            Value& value = add(node, 1 + std::max(a.depth, b.depth));
+            value.pair = a.where != Operand::kNode && b.where != Operand::kNode;
+            value.arithmetic = true;
+            value.operation = word.arithmetic;
+            value.b = b.where;
+            value.a = a.where;
+        } else if (Walked(word)) {
+            if (stack.empty()) return nullptr;
+            const Value c = stack.back();
+            stack.pop_back();
+            calls += Calls(word);
+            if (c.pair && c.node == &tree->nodes.back()) {
+                // The pair's node, the last made, computes the word too.
+                tree->nodes.back().evaluate = kCallOfPairNodes[element.Index][static_cast<int>(c.operation)]
+                                                              [static_cast<int>(c.b) - 1][static_cast<int>(c.a) - 1];
+                stack.push_back({Operand::kNode, 0.0, c.node, c.depth});
+            } else {
+                add({kCallNodes[element.Index][static_cast<int>(c.where)], c.node, nullptr, c.constant}, 1 + c.depth);
+            }
+        } else {
+            return nullptr;
+        }
+        if (stack.back().depth > kDeepest) return nullptr;
+    }
+    if (stack.size() != 1 || stack.back().where != Operand::kNode || calls < kFewestCalls) return nullptr;
+    if (!TrapsMasked()) return nullptr;
+    tree->root = stack.back().node;
+    std::size_t termCount = 0;
+    for (const std::vector<Term>& terms : sums) termCount += terms.size();
+    tree->terms.reserve(termCount);
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        sumNodes[i]->terms = tree->terms.data() + tree->terms.size();
+        sumNodes[i]->count = sums[i].size();
+        sumNodes[i]->evaluate = SumFor(sums[i]);
+        tree->terms.insert(tree->terms.end(), sums[i].begin(), sums[i].end());
+    }
+    return tree;
+}
+
+}  // namespace walk
+
+// The expression and where its value goes are kept with x and y rather than across the root's
+// call, which would take two registers saved on entry and restored on return.
+bool ProgramRun::Walk(const JExpress& express, double& value, double x, double y) {
+    walk::t_xy[0] = x;
+    walk::t_xy[1] = y;
+    walk::t_run = {&express, &value};
+    const walk::Node* root = express.m_walkedRoot;
+    const double result = root->evaluate(root);
+    if (walk::Finite(result)) [[likely]] {
+        *walk::t_run.value = result;
+        return true;
+    }
+    return Stepwise(*walk::t_run.express, *walk::t_run.value, walk::t_xy[0], walk::t_xy[1]);
+}
