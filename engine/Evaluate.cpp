@@ -105,7 +105,8 @@ constexpr std::array<JExpress::Entry, sizeof...(K)> ProgramRun::InlineEntries(st
     return {Inline<K, kLong>...};
 }
 
-JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered, std::shared_ptr<const walk::Tree>& walked) {
+JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered,
+                                    std::shared_ptr<const walk::Tree>& walked) {
     constexpr auto kCounts = std::make_index_sequence<program::kFrameConstants + 1>();
     static constexpr auto kShort = InlineEntries<false>(kCounts), kLong = InlineEntries<true>(kCounts);
     const bool isLong = std::any_of(lowered.code.begin(), lowered.code.end(), [](const Instruction& step) {
@@ -120,8 +121,9 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered, std::shared
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }
 
-void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered, std::shared_ptr<const walk::Tree> walked,
-                         JExpress::Entry evaluator, std::shared_ptr<MachineCode> machineCode) noexcept {
+void ProgramRun::Install(JExpress& destination, program::Lowered&& lowered,
+                         std::shared_ptr<const walk::Tree> walked, JExpress::Entry evaluator,
+                         std::shared_ptr<MachineCode> machineCode) noexcept {
     destination.m_walkedRoot = walked ? walked->root : nullptr;
     destination.m_walked = std::move(walked);
     destination.m_entry.Store(machineCode ? FirstEvaluation : evaluator);

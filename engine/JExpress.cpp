@@ -25,5 +25,6 @@ void CompileExpression(JExpress& destination, std::string text) {
     const JExpress::Entry evaluator = ProgramRun::EntryOf(lowered, walked);
     auto machineCode = native::MayCompile(converter.Elements) ? std::make_shared<MachineCode>() : nullptr;
     destination.m_elements = std::move(converter.Elements);
-    ProgramRun::Install(destination, std::move(lowered), std::move(walked), evaluator, std::move(machineCode));
+    ProgramRun::Install(destination, std::move(lowered), std::move(walked), evaluator,
+                        std::move(machineCode));
 }

@@ -28,11 +28,13 @@ struct MachineCode {
 struct ProgramRun {
     /// The evaluator's entry for a lowered program, and for its walked tree where there is one
     /// (which it resets where the steps run the program).
-    static JExpress::Entry EntryOf(const program::Lowered& lowered, std::shared_ptr<const walk::Tree>& walked);
+    static JExpress::Entry EntryOf(const program::Lowered& lowered,
+                                   std::shared_ptr<const walk::Tree>& walked);
     /// Installs the program (and its walked tree, or null) with the evaluator's entry; where the
     /// machine code may run it, it is made at the second evaluation.
-    static void Install(JExpress& destination, program::Lowered&& lowered, std::shared_ptr<const walk::Tree> walked,
-                        JExpress::Entry evaluator, std::shared_ptr<MachineCode> machineCode) noexcept;
+    static void Install(JExpress& destination, program::Lowered&& lowered,
+                        std::shared_ptr<const walk::Tree> walked, JExpress::Entry evaluator,
+                        std::shared_ptr<MachineCode> machineCode) noexcept;
 
     /// The entry of a program that is one tree step (T from the evaluator's steps).
     template <class T, unsigned kCalls, class Operations = steps::SlotOperations>

@@ -4,6 +4,7 @@
 #include <fenv.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -131,7 +132,8 @@ double ShortSumNode(const Node* node) {
         ((sum = (kSubtracted >> I) & 1 ? sum - terms[I + 1].node->evaluate(terms[I + 1].node)
                                        : sum + terms[I + 1].node->evaluate(terms[I + 1].node)),
          ...);
-    }(std::make_integer_sequence<int, kCount - 1>());
+    }
+    (std::make_integer_sequence<int, kCount - 1>());
     return sum;
 }
 // Sums of up to kLongestShortSum terms have a node for their signs.
@@ -146,7 +148,8 @@ static_assert(kLongestShortSum == 4, "a node for each sign of each short sum");
 
 Evaluate SumFor(const std::vector<Term>& terms) {
     unsigned subtracted = 0;
-    for (std::size_t i = 1; i < terms.size(); ++i) subtracted |= static_cast<unsigned>(terms[i].subtract) << (i - 1);
+    for (std::size_t i = 1; i < terms.size(); ++i)
+        subtracted |= static_cast<unsigned>(terms[i].subtract) << (i - 1);
     if (terms.size() == 3) return kSumsOfThree[subtracted];
     if (terms.size() == 4) return kSumsOfFour[subtracted];
     return SumNode;
@@ -202,7 +205,8 @@ using PairRow = std::array<std::array<Evaluate, kLeafCount>, kLeafCount>;
 template <std::size_t I, Arithmetic O, std::size_t... K>
 constexpr PairRow CallOfPairRows(std::index_sequence<K...>) {
     PairRow rows{};
-    ((rows[K / kLeafCount][K % kLeafCount] = CallOfPairNode<I, O, LeafAt(K / kLeafCount), LeafAt(K % kLeafCount)>),
+    ((rows[K / kLeafCount][K % kLeafCount] =
+          CallOfPairNode<I, O, LeafAt(K / kLeafCount), LeafAt(K % kLeafCount)>),
      ...);
     return rows;
 }
@@ -211,7 +215,8 @@ template <std::size_t I>
 constexpr std::array<PairRow, steps::kArithmeticCount> CallOfPairAt() {
     if constexpr (Walked(words::kWords[I]))
         return {CallOfPairRows<I, Arithmetic::kAdd>(kPairs), CallOfPairRows<I, Arithmetic::kSubtract>(kPairs),
-                CallOfPairRows<I, Arithmetic::kMultiply>(kPairs), CallOfPairRows<I, Arithmetic::kDivide>(kPairs)};
+                CallOfPairRows<I, Arithmetic::kMultiply>(kPairs),
+                CallOfPairRows<I, Arithmetic::kDivide>(kPairs)};
     else
         return {};
 }
@@ -237,8 +242,13 @@ bool TrapsMasked() {
 
 // Deeper trees run as steps: each level is a native call.
 constexpr int kDeepest = 64;
-// Fewer calls than this run as steps, whose fused trees compute the arithmetic faster.
+// The nodes pay off where calls are a large part of the work: fewer calls than this, or more than
+// kMostOperationsPerCall arithmetic words for each, run as steps, whose fused trees compute the
+// arithmetic faster.
 constexpr int kFewestCalls = 2;
+constexpr int kMostOperationsPerCall = 4;
+
+std::atomic<bool> g_enabled{true};
 
 struct Value {
     Operand where;
@@ -263,8 +273,9 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
     // Two nodes at most per element (a leaf may become a sum's term), reserved up front: the nodes
     // point at each other.
     tree->nodes.reserve(2 * postfix.size());
+    if (!g_enabled.load(std::memory_order_relaxed)) return nullptr;
     std::vector<Value> stack;
-    int calls = 0;
+    int calls = 0, operations = 0;
     const auto add = [&](const Node& node, int depth) -> Value& {
         tree->nodes.push_back(node);
         return stack.emplace_back(Value{Operand::kNode, 0.0, &tree->nodes.back(), depth});
@@ -292,6 +303,7 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
         const words::Word& word = words::Of(element.Index);
         if (word.kind == words::Kind::kArithmetic) {
             if (stack.size() < 2) return nullptr;
+            ++operations;
             const Value a = stack.back();
             stack.pop_back();
             Value b = stack.back();
@@ -302,21 +314,23 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                 if (b.sum < 0) {
                     Node& first = *const_cast<Node*>(b.node);
                     b.sum = static_cast<int>(sums.size());
-                    sums.push_back({term(b.b, first.b, first.bConstant, false),
-                                    term(b.a, first.a, first.aConstant, b.operation == Arithmetic::kSubtract)});
+                    sums.push_back(
+                        {term(b.b, first.b, first.bConstant, false),
+                         term(b.a, first.a, first.aConstant, b.operation == Arithmetic::kSubtract)});
                     sumNodes.push_back(&first);
                     first.evaluate = SumNode;
                     b.arithmetic = false;
                 }
-                sums[b.sum].push_back(term(a.where, a.node, a.constant, word.arithmetic == Arithmetic::kSubtract));
+                sums[b.sum].push_back(
+                    term(a.where, a.node, a.constant, word.arithmetic == Arithmetic::kSubtract));
                 b.depth = std::max(b.depth, 1 + a.depth);
                 stack.push_back(b);
                 if (stack.back().depth > kDeepest) return nullptr;
                 continue;
             }
-            const Node node{
-                kArithmeticNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.where)][static_cast<int>(a.where)],
-                b.node, a.node, b.constant, a.constant};
+            const Node node{kArithmeticNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.where)]
+                                            [static_cast<int>(a.where)],
+                            b.node, a.node, b.constant, a.constant};
             Value& value = add(node, 1 + std::max(a.depth, b.depth));
             value.pair = a.where != Operand::kNode && b.where != Operand::kNode;
             value.arithmetic = true;
@@ -330,18 +344,22 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             calls += Calls(word);
             if (c.pair && c.node == &tree->nodes.back()) {
                 // The pair's node, the last made, computes the word too.
-                tree->nodes.back().evaluate = kCallOfPairNodes[element.Index][static_cast<int>(c.operation)]
-                                                              [static_cast<int>(c.b) - 1][static_cast<int>(c.a) - 1];
+                tree->nodes.back().evaluate =
+                    kCallOfPairNodes[element.Index][static_cast<int>(c.operation)][static_cast<int>(c.b) - 1]
+                                    [static_cast<int>(c.a) - 1];
                 stack.push_back({Operand::kNode, 0.0, c.node, c.depth});
             } else {
-                add({kCallNodes[element.Index][static_cast<int>(c.where)], c.node, nullptr, c.constant}, 1 + c.depth);
+                add({kCallNodes[element.Index][static_cast<int>(c.where)], c.node, nullptr, c.constant},
+                    1 + c.depth);
             }
         } else {
             return nullptr;
         }
         if (stack.back().depth > kDeepest) return nullptr;
     }
-    if (stack.size() != 1 || stack.back().where != Operand::kNode || calls < kFewestCalls) return nullptr;
+    if (stack.size() != 1 || stack.back().where != Operand::kNode || calls < kFewestCalls ||
+        operations > kMostOperationsPerCall * calls)
+        return nullptr;
     if (!TrapsMasked()) return nullptr;
     tree->root = stack.back().node;
     std::size_t termCount = 0;
@@ -355,6 +373,8 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
     }
     return tree;
 }
+
+void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace walk
 

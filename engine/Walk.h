@@ -52,10 +52,17 @@ struct Tree {
     const Node* root = nullptr;
 };
 
-/// The program's tree, where it is one the nodes run faster than the steps (two or more calls of
-/// the library; every word one the machine code takes; not deeper than the native stack allows),
-/// and every floating-point trap is masked: the nodes compute operands the steps may never reach,
-/// which only a trap could tell apart. Null otherwise.
+/// The program's tree, where the nodes run it faster than the steps: two calls of the library or
+/// more, and no more than four arithmetic words for each (the steps' fused trees compute arithmetic
+/// faster); every word one the machine code takes; not deeper than 64 levels (each a native call).
+/// A word of a pair of leaves is one node with it (sin(x*y)), and a sum of three terms or more one
+/// node for all of them. Null as well while any floating-point trap is unmasked (the denormal
+/// trap included): the nodes compute operands the steps may never reach, which only a trap could
+/// tell apart. Reads the control registers once.
 std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix);
+
+/// Whether compiles may give programs a walked tree (on by default; tests switch it off to compare
+/// the nodes with the steps).
+void SetEnabled(bool enabled);
 
 }  // namespace walk

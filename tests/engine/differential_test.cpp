@@ -13,7 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/NativeCode.h"
+#include "engine/Walk.h"
 #include "support.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -255,6 +261,8 @@ private:
 
 // Rounds per test; VEXTORIN_DIFFERENTIAL_ROUNDS raises it for a long run after a change to the
 // evaluator (a million or more).
+bool MachineCodeSwitchedOff() { return std::getenv("VEXTORIN_NO_NATIVE_CODE") != nullptr; }
+
 int Rounds() {
     const char* rounds = std::getenv("VEXTORIN_DIFFERENTIAL_ROUNDS");
     return rounds ? std::max(1, std::atoi(rounds)) : 4000;
@@ -289,6 +297,15 @@ public:
         return left + Pick(kArithmetic) + function + "(" + Nested(levels - 1) + ")";
     }
 
+    // A sum of two to eight terms, most of them functions of a pair of leaves, of a leaf or of a
+    // small text, now and then multiplied or divided by another: programs of several calls, which
+    // run as a tree of nodes (with a node for the whole sum).
+    std::string SumOfCalls(int terms) {
+        std::string text = Call();
+        for (int i = 1; i < terms; ++i) text += Pick(kSigns) + Call();
+        return text;
+    }
+
     // One part three times, now and then under a function: the machine code computes it once.
     std::string Repeated(int depth) {
         const std::string part = "(" + Expression(depth) + ")";
@@ -302,6 +319,27 @@ private:
     static constexpr const char* kOtherWords[] = {"pow", "mod", "E"};
     static constexpr const char* kLeaves[] = {"x", "y",   "x", "y",     "1",   "2",
                                               "0", "0.5", "3", "1E300", "710", "1E~320"};
+
+    static constexpr const char* kSigns[] = {"+", "-"};
+    // The words a node computes, most of them calls of the maths library.
+    static constexpr const char* kCalledFunctions[] = {"sin",    "cos",  "tan",  "exp",  "arctan",
+                                                       "ln",     "lg",   "SinH", "CosH", "TanH",
+                                                       "arccot", "sqrt", "abs",  "~"};
+
+    // Leaves without E, a word the nodes leave to the steps; large enough for exp, SinH and CosH
+    // to overflow.
+    static constexpr const char* kCallLeaves[] = {"x", "y",   "x", "y",   "1",   "2",
+                                                  "0", "0.5", "3", "710", "1000"};
+
+    std::string Call() {
+        const unsigned pick = m_random() % 8;
+        const std::string argument = pick < 3   ? Pick(kCallLeaves) + Pick(kArithmetic) + Pick(kCallLeaves)
+                                     : pick < 6 ? Pick(kCallLeaves)
+                                                : Expression(2);
+        std::string call = Pick(kCalledFunctions) + "(" + argument + ")";
+        if (pick == 7) call += Pick(kArithmetic) + Pick(kCalledFunctions) + "(" + Pick(kCallLeaves) + ")";
+        return call;
+    }
 
     template <std::size_t N>
     std::string Pick(const char* const (&words)[N]) {
@@ -355,6 +393,61 @@ TEST(Differential, CompiledEvaluatorAgreesOnDeepTexts) {
     CompareOnGrammarTexts(20261216,
                           [](TextGrammar& grammar, int round) { return grammar.Nested(8 + round % 10); });
 }
+
+// The nodes of a program of calls, without the machine code (which would run every evaluation
+// after the first): sums alone, a sum under a function, and a sum in a product.
+TEST(Differential, CompiledEvaluatorAgreesOnSumsOfCalls) {
+    native::SetEnabled(false);
+    CompareOnGrammarTexts(20261218, [](TextGrammar& grammar, int round) {
+        const int terms = 2 + round % 7;
+        if (round % 4 == 1) return "cos(" + grammar.SumOfCalls(terms) + ")*" + grammar.SumOfCalls(3);
+        if (round % 4 == 2) return "(" + grammar.SumOfCalls(terms) + ")/exp(" + grammar.SumOfCalls(2) + ")";
+        return grammar.SumOfCalls(terms);
+    });
+    native::SetEnabled(!MachineCodeSwitchedOff());
+}
+
+#if defined(__x86_64__)
+// The nodes against the steps in each rounding mode and with subnormals read as zero or flushed:
+// the same operations on the same operands, so the same outcome, failures and reports included.
+TEST(Differential, NodesGiveTheStepsOutcomeInEveryEnvironment) {
+    native::SetEnabled(false);
+    TextGrammar grammar(20261219);
+    constexpr unsigned kDaz = 0x40, kFtz = 0x8000, kRounding = 0x6000;
+    const unsigned environments[] = {0x2000, 0x4000, 0x6000, kDaz, kFtz, kDaz | kFtz, kDaz | kFtz | 0x6000};
+    const double xs[] = {0.5, -1.5, 3, 0, 1e-310, -1e-310, 1e300, 710, 9.1e15};
+    const double ys[] = {0.7, 0, -2, 1e-310, 1e300};
+    const unsigned saved = _mm_getcsr();
+    int mismatches = 0, walked = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = grammar.SumOfCalls(2 + round % 5);
+        JExpress nodes, steps;
+        try {
+            CompileExpression(nodes, text);
+        } catch (const NumberConversionError&) {
+            continue;
+        }
+        walked += walk::Build(nodes.Elements()) != nullptr;
+        walk::SetEnabled(false);
+        CompileExpression(steps, text);
+        walk::SetEnabled(true);
+        for (const unsigned environment : environments)
+            for (const double x : xs)
+                for (const double y : ys) {
+                    _mm_setcsr((saved & ~(kDaz | kFtz | kRounding)) | environment);
+                    const Outcome expected = EvaluateCompiled(steps, x, y),
+                                  actual = EvaluateCompiled(nodes, x, y);
+                    _mm_setcsr(saved);
+                    if (!Same(expected, actual) && ++mismatches <= 5)
+                        ADD_FAILURE() << text << " at " << x << ", " << y << " in MXCSR mode " << std::hex
+                                      << environment << ": " << expected.value << " against " << actual.value;
+                }
+    }
+    native::SetEnabled(!MachineCodeSwitchedOff());
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(walked, 100) << "of 300 texts ran as nodes";
+}
+#endif
 
 TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
     CompareOnGrammarTexts(20261217,

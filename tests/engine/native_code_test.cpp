@@ -233,6 +233,8 @@ TEST(NativeCode, UnmaskedTrapsGiveTheEvaluatorsOutcome) {
         {kOverflow, {"sqrt(x)/y+x*x", 1e200, 0, Expect::kFails}},
         {kUnderflow, {"sqrt(x)/y+x*x", 1e-200, 0, Expect::kFails}},
         {kInexact, {"sqrt(x)/y+x/3", 1, 0, Expect::kFails}},
+        // a program of calls runs as a tree of nodes, which compute every operand first
+        {kDivideByZero, {"ln(x)+sin(1/y)-cos(y)", 0, 0, Expect::kFails}},
         // the range error reported, then inf / inf traps in the evaluator too
         {kInvalid, {"SinH(1000)+x/x", inf, 1, Expect::kTrap}, "range error: sinh"},
         // the denormal trap: x alone is never an operand in the evaluator; a subnormal product
