@@ -69,8 +69,9 @@ double ArithmeticNode(const Node* node) {
 }
 
 // A word's function as the machine code computes it: the library's, NaN where the word fails or
-// where an infinity could turn finite.
-template <std::size_t I>
+// where an infinity could turn finite. Not for an argument that is x, y or a constant (kOfLeaf):
+// an infinity there is the input's, which the steps take as it is, not a stop pending.
+template <std::size_t I, bool kOfLeaf = false>
 [[gnu::always_inline]] inline double Quiet(double c) {
     constexpr words::Word word = words::kWords[I];
     if constexpr (word.native == Native::kNegate) {
@@ -81,7 +82,7 @@ template <std::size_t I>
         return c < 0.0 ? steps::kNaN : std::sqrt(c);
     } else {
         static_assert(word.native == Native::kCall);
-        if constexpr (word.turnsInfinityFinite)
+        if constexpr (word.turnsInfinityFinite && !kOfLeaf)
             if (!Finite(c)) return steps::kNaN;
         if constexpr (word.periodic)
             if (!(std::fabs(c) < steps::kTwoPow53)) return steps::kNaN;
@@ -94,7 +95,7 @@ template <std::size_t I>
 
 template <std::size_t I, Operand C>
 double CallNode(const Node* node) {
-    return Quiet<I>(Read<C>(node->b, node->bConstant));
+    return Quiet<I, C != Operand::kNode>(Read<C>(node->b, node->bConstant));
 }
 
 // A word of a pair of leaves (sin(x*y), ln(1+x)): one node for both.
