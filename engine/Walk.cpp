@@ -112,7 +112,8 @@ double LeafNode(const Node* node) {
     return Read<K>(nullptr, node->bConstant);
 }
 
-// t1 ± t2 ± … ± tn, added in text order: one node, rather than one for each + and -.
+// t1 + t2 - ... + tn, each term added or subtracted in text order: one node, rather than one for
+// each + and -.
 double SumNode(const Node* node) {
     const Term* term = node->terms;
     const Term* const end = term + node->count;
