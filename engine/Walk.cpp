@@ -3,14 +3,18 @@
 
 #include <fenv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/Checked.h"
 #include "engine/ProgramRun.h"
+#include "engine/TreeForms.h"
+#include "engine/TreeSteps.h"
 #include "engine/Words.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -106,6 +110,43 @@ double CallOfPairNode(const Node* node) {
     return Quiet<I>(steps::Apply<O>(b, a));
 }
 
+// A small tree of the four words over x, y and constants, computed as the fused tree steps compute
+// it, made for its operations (kCode as steps::FixedOperations reads it).
+template <class T, unsigned kCode>
+double TreeNode(const Node* node) {
+    bool fit = true;
+    const double r =
+        steps::Tree<T>::template Fast<steps::TreeLeaves<0>::Whole, steps::FixedOperations<kCode>>(
+            {node->constants, &node->tree, t_xy[0], t_xy[1]}, fit);
+    return fit ? r : steps::kNaN;
+}
+template <class T, std::size_t... C>
+constexpr auto TreeNodes(std::index_sequence<C...>) {
+    return std::array<Evaluate, sizeof...(C)>{TreeNode<T, C>...};
+}
+constexpr auto kPairThenLeafNodes = TreeNodes<steps::PairThenLeaf>(std::make_index_sequence<16>());
+constexpr auto kLeafThenPairNodes = TreeNodes<steps::LeafThenPair>(std::make_index_sequence<16>());
+constexpr auto kPairOfPairsNodes = TreeNodes<steps::PairOfPairs>(std::make_index_sequence<64>());
+constexpr auto kPairThenLeavesNodes = TreeNodes<steps::PairThenLeaves>(std::make_index_sequence<64>());
+constexpr auto kLeavesThenPairNodes = TreeNodes<steps::LeavesThenPair>(std::make_index_sequence<64>());
+
+using program::TreeShape;
+
+// The node of a tree of three or four leaves, by its shape and its operations in text order.
+Evaluate TreeNodeFor(TreeShape shape, const Arithmetic* operations) {
+    unsigned code = 0;
+    for (int p = 0; p < program::LeafCount(shape) - 1; ++p)
+        code |= static_cast<unsigned>(operations[p]) << (2 * p);
+    switch (shape) {
+        case TreeShape::kPairThenLeaf: return kPairThenLeafNodes[code];
+        case TreeShape::kLeafThenPair: return kLeafThenPairNodes[code];
+        case TreeShape::kPairOfPairs: return kPairOfPairsNodes[code];
+        case TreeShape::kPairThenLeaves: return kPairThenLeavesNodes[code];
+        case TreeShape::kLeavesThenPair: return kLeavesThenPairNodes[code];
+        default: return nullptr;  // a pair is an arithmetic node
+    }
+}
+
 // A leaf as a sum's term.
 template <Operand K>
 double LeafNode(const Node* node) {
@@ -149,12 +190,27 @@ constexpr auto kSumsOfFour = ShortSums<4>(std::make_integer_sequence<unsigned, 8
 static_assert(kLongestShortSum == 4, "a node for each sign of each short sum");
 
 Evaluate SumFor(const std::vector<Term>& terms) {
+    if (terms.size() > kLongestShortSum) return SumNode;
     unsigned subtracted = 0;
     for (std::size_t i = 1; i < terms.size(); ++i)
         subtracted |= static_cast<unsigned>(terms[i].subtract) << (i - 1);
-    if (terms.size() == 3) return kSumsOfThree[subtracted];
-    if (terms.size() == 4) return kSumsOfFour[subtracted];
-    return SumNode;
+    return terms.size() == 3 ? kSumsOfThree[subtracted] : kSumsOfFour[subtracted];
+}
+
+// b o a, where each is a word applied to a leaf (arctan(x)*arccot(y)): one node for the three.
+template <Arithmetic O, Operand B, Operand A>
+double ArithmeticOfCallsNode(const Node* node) {
+    const double b = node->bFunction(Read<B>(nullptr, node->bConstant));
+    const double a = node->aFunction(Read<A>(nullptr, node->aConstant));
+    if constexpr (O == Arithmetic::kDivide) return Finite(a) ? b / a : steps::kNaN;
+    return steps::Apply<O>(b, a);
+}
+
+// A word applied to a leaf, as a function of the leaf's value: the library's own where the word
+// adds nothing to it (exp, arctan, SinH, CosH, TanH), so that the node calls it directly.
+template <std::size_t I>
+double OfLeaf(double c) {
+    return Quiet<I, true>(c);
 }
 
 using Row = std::array<Evaluate, kOperandCount>;
@@ -230,6 +286,39 @@ constexpr std::array<std::array<PairRow, steps::kArithmeticCount>, sizeof...(I)>
 // By word, operation, where b is and where a is (leaves only).
 constexpr auto kCallOfPairNodes = CallOfPairs(std::make_index_sequence<JOperatorSet::kCount>());
 
+using LeafFunction = double (*)(double);
+template <std::size_t I>
+constexpr LeafFunction OfLeafAt() {
+    constexpr words::Word word = words::kWords[I];
+    if constexpr (!Walked(word))
+        return nullptr;
+    else if constexpr (word.native == Native::kCall && !word.periodic && !word.positiveArgument &&
+                       !word.fromHalfPi)
+        return word.library;
+    else
+        return OfLeaf<I>;
+}
+template <std::size_t... I>
+constexpr std::array<LeafFunction, sizeof...(I)> OfLeaves(std::index_sequence<I...>) {
+    return {OfLeafAt<I>()...};
+}
+// By word: its function of a leaf; none for a word no node computes.
+constexpr auto kOfLeaf = OfLeaves(std::make_index_sequence<JOperatorSet::kCount>());
+
+// K is b's leaf times kLeafCount plus a's.
+template <Arithmetic O, std::size_t... K>
+constexpr PairRow ArithmeticOfCallsRows(std::index_sequence<K...>) {
+    PairRow rows{};
+    ((rows[K / kLeafCount][K % kLeafCount] =
+          ArithmeticOfCallsNode<O, LeafAt(K / kLeafCount), LeafAt(K % kLeafCount)>),
+     ...);
+    return rows;
+}
+// By operation, where b's leaf is and where a's is.
+constexpr std::array<PairRow, steps::kArithmeticCount> kArithmeticOfCallsNodes = {
+    ArithmeticOfCallsRows<Arithmetic::kAdd>(kPairs), ArithmeticOfCallsRows<Arithmetic::kSubtract>(kPairs),
+    ArithmeticOfCallsRows<Arithmetic::kMultiply>(kPairs), ArithmeticOfCallsRows<Arithmetic::kDivide>(kPairs)};
+
 // Every trap masked, the denormal trap included where the processor has one.
 bool TrapsMasked() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -264,7 +353,38 @@ struct Value {
     Arithmetic operation{};
     Operand b{}, a{};
     int sum = -1;  // a sum's index among the builder's
+    // A small tree of the four words over leaves (a pair too): its shape, its operations and
+    // leaves in text order.
+    bool tree = false;
+    TreeShape shape = TreeShape::kPair;
+    Arithmetic operations[3] = {};
+    Operand leaves[4] = {};
+    double leafConstants[4] = {};
+
+    // A word applied to a leaf: the word, and where the leaf is.
+    std::int32_t ofLeaf = -1;
+    Operand leaf{};
+    double leafConstant = 0.0;
+
+    bool Leaf() const { return where != Operand::kNode; }
+    int LeafCount() const { return tree ? program::LeafCount(shape) : 1; }
 };
+
+// b o a as one small tree, where the fused trees have its shape: the shape and the operations.
+std::optional<std::pair<TreeShape, std::array<Arithmetic, 3>>> Joined(const Value& b, const Value& a,
+                                                                      Arithmetic o) {
+    const auto is = [](const Value& v, TreeShape shape) { return v.tree && v.shape == shape; };
+    if (b.Leaf() && a.Leaf()) return {{TreeShape::kPair, {o}}};
+    if (is(b, TreeShape::kPair) && a.Leaf()) return {{TreeShape::kPairThenLeaf, {b.operations[0], o}}};
+    if (b.Leaf() && is(a, TreeShape::kPair)) return {{TreeShape::kLeafThenPair, {a.operations[0], o}}};
+    if (is(b, TreeShape::kPair) && is(a, TreeShape::kPair))
+        return {{TreeShape::kPairOfPairs, {b.operations[0], a.operations[0], o}}};
+    if (is(b, TreeShape::kPairThenLeaf) && a.Leaf())
+        return {{TreeShape::kPairThenLeaves, {b.operations[0], b.operations[1], o}}};
+    if (b.Leaf() && is(a, TreeShape::kLeafThenPair))
+        return {{TreeShape::kLeavesThenPair, {a.operations[0], a.operations[1], o}}};
+    return std::nullopt;
+}
 
 bool AddsOrSubtracts(Arithmetic o) { return o == Arithmetic::kAdd || o == Arithmetic::kSubtract; }
 
@@ -310,6 +430,47 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             stack.pop_back();
             Value b = stack.back();
             stack.pop_back();
+            const auto joined = Joined(b, a, word.arithmetic);
+            if (joined && joined->first != TreeShape::kPair) {
+                // Three or four leaves: one node for the tree.
+                Value value{Operand::kNode};
+                value.tree = true;
+                value.shape = joined->first;
+                std::copy_n(joined->second.begin(), 3, value.operations);
+                int count = 0;
+                for (const Value* part : std::array<const Value*, 2>{&b, &a}) {
+                    for (int i = 0; i < part->LeafCount(); ++i, ++count) {
+                        value.leaves[count] = part->tree ? part->leaves[i] : part->where;
+                        value.leafConstants[count] = part->tree ? part->leafConstants[i] : part->constant;
+                    }
+                }
+                Node node;
+                node.evaluate = TreeNodeFor(value.shape, value.operations);
+                for (int i = 0; i < count; ++i) {
+                    const Operand leaf = value.leaves[i];
+                    node.tree.frameSlots[i] = static_cast<std::uint8_t>(leaf == Operand::kX   ? 0
+                                                                        : leaf == Operand::kY ? 1
+                                                                                              : 2 + i);
+                    node.constants[i] = value.leafConstants[i];
+                }
+                tree->nodes.push_back(node);
+                value.node = &tree->nodes.back();
+                value.depth = 1;
+                stack.push_back(value);
+                continue;
+            }
+            if (b.ofLeaf >= 0 && a.ofLeaf >= 0) {
+                Node node;
+                node.evaluate =
+                    kArithmeticOfCallsNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.leaf) - 1]
+                                           [static_cast<int>(a.leaf) - 1];
+                node.bFunction = kOfLeaf[b.ofLeaf];
+                node.aFunction = kOfLeaf[a.ofLeaf];
+                node.bConstant = b.leafConstant;
+                node.aConstant = a.leafConstant;
+                add(node, 1);
+                continue;
+            }
             if (AddsOrSubtracts(word.arithmetic) && b.where == Operand::kNode &&
                 (b.sum >= 0 || (b.arithmetic && AddsOrSubtracts(b.operation)))) {
                 // A third term or more: the sum is one node.
@@ -321,7 +482,7 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                          term(b.a, first.a, first.aConstant, b.operation == Arithmetic::kSubtract)});
                     sumNodes.push_back(&first);
                     first.evaluate = SumNode;
-                    b.arithmetic = false;
+                    b.arithmetic = b.pair = b.tree = false;
                 }
                 sums[b.sum].push_back(
                     term(a.where, a.node, a.constant, word.arithmetic == Arithmetic::kSubtract));
@@ -330,12 +491,25 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                 if (stack.back().depth > kDeepest) return nullptr;
                 continue;
             }
-            const Node node{kArithmeticNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.where)]
-                                            [static_cast<int>(a.where)],
-                            b.node, a.node, b.constant, a.constant};
+            Node node;
+            node.evaluate = kArithmeticNodes[static_cast<int>(word.arithmetic)][static_cast<int>(b.where)]
+                                            [static_cast<int>(a.where)];
+            node.b = b.node;
+            node.a = a.node;
+            node.bConstant = b.constant;
+            node.aConstant = a.constant;
             Value& value = add(node, 1 + std::max(a.depth, b.depth));
             value.pair = a.where != Operand::kNode && b.where != Operand::kNode;
             value.arithmetic = true;
+            if (value.pair) {
+                value.tree = true;
+                value.shape = TreeShape::kPair;
+                value.operations[0] = word.arithmetic;
+                value.leaves[0] = b.where;
+                value.leaves[1] = a.where;
+                value.leafConstants[0] = b.constant;
+                value.leafConstants[1] = a.constant;
+            }
             value.operation = word.arithmetic;
             value.b = b.where;
             value.a = a.where;
@@ -351,8 +525,16 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                                     [static_cast<int>(c.a) - 1];
                 stack.push_back({Operand::kNode, 0.0, c.node, c.depth});
             } else {
-                add({kCallNodes[element.Index][static_cast<int>(c.where)], c.node, nullptr, c.constant},
-                    1 + c.depth);
+                Node node;
+                node.evaluate = kCallNodes[element.Index][static_cast<int>(c.where)];
+                node.b = c.node;
+                node.bConstant = c.constant;
+                Value& value = add(node, 1 + c.depth);
+                if (c.Leaf()) {
+                    value.ofLeaf = element.Index;
+                    value.leaf = c.where;
+                    value.leafConstant = c.constant;
+                }
             }
         } else {
             return nullptr;

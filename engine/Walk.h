@@ -40,9 +40,16 @@ struct Node {
     // The operands that are constants.
     double bConstant = 0.0;
     double aConstant = 0.0;
+    // The words applied to leaf operands, as functions of the leaf's value.
+    double (*bFunction)(double) = nullptr;
+    double (*aFunction)(double) = nullptr;
     // A sum's terms, in text order: the first is not subtracted.
     const Term* terms = nullptr;
     std::size_t count = 0;
+    // A small tree of the four words over leaves: where its leaves are, as a tree step has them
+    // (x 0, y 1, the constants below from 2), and its constants.
+    Instruction tree;
+    double constants[4] = {};
 };
 
 /// The nodes of a program; never changed once built, and so shared by copies.

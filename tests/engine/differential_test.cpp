@@ -399,7 +399,8 @@ TEST(Differential, CompiledEvaluatorAgreesOnDeepTexts) {
 TEST(Differential, CompiledEvaluatorAgreesOnSumsOfCalls) {
     native::SetEnabled(false);
     CompareOnGrammarTexts(20261218, [](TextGrammar& grammar, int round) {
-        const int terms = 2 + round % 7;
+        // Now and then a long sum, whose node adds its terms in a loop.
+        const int terms = round % 50 == 0 ? 40 : 2 + round % 7;
         if (round % 4 == 1) return "cos(" + grammar.SumOfCalls(terms) + ")*" + grammar.SumOfCalls(3);
         if (round % 4 == 2) return "(" + grammar.SumOfCalls(terms) + ")/exp(" + grammar.SumOfCalls(2) + ")";
         return grammar.SumOfCalls(terms);
@@ -454,12 +455,11 @@ TEST(Differential, CompiledEvaluatorAgreesOnRepeatedParts) {
                           [](TextGrammar& grammar, int round) { return grammar.Repeated(1 + round % 4); });
 }
 
-// Each small tree the lowering fuses has a step made for its operations: every combination of the
-// four words in every position of each shape, as the whole program, pushed below a function's
-// value, and folded into the value before it; and each shape again with a function of x or y as its
-// first leaf, and as its first two (a whole program of those has an entry made for its operations),
-// those functions calls or computed in place (~ and abs).
-TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
+// Calls f with each small tree the lowering fuses, for every combination of the four words in
+// every position of each shape; and each shape again with a function of x or y as its first leaf,
+// and as its first two, those functions calls or computed in place (~ and abs).
+template <class F>
+void ForEachTree(F&& f) {
     struct Shape {
         const char* text;  // {a} and {b} its first two leaves
         const char* a;
@@ -476,7 +476,6 @@ TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
         text.replace(text.find(mark), mark.size(), by);
         return text;
     };
-    Comparison comparison;
     for (const Shape& shape : shapes) {
         const std::string text = shape.text;
         const int operations = static_cast<int>(std::count(text.begin(), text.end(), '{')) - 2;
@@ -487,12 +486,35 @@ TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
                 std::string tree = fill(fill(text, "{a}", a), "{b}", b);
                 for (int p = 0; p < operations; ++p)
                     tree = fill(tree, "{" + std::to_string(p) + "}", words[(code >> (2 * p)) & 3]);
-                comparison.Check(tree);
-                comparison.Check("sin(" + tree + ")");
-                for (const char* outer : words)
-                    comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
+                f(tree);
             }
         }
     }
+}
+
+// Each small tree the lowering fuses has a step made for its operations: each as the whole
+// program, pushed below a function's value, and folded into the value before it (a whole program
+// of a tree with calls in its first leaves has an entry made for its operations).
+TEST(Differential, CompiledEvaluatorAgreesOnEveryOperationOfEachTree) {
+    const char* const words[] = {"+", "-", "*", "/"};
+    Comparison comparison;
+    ForEachTree([&](const std::string& tree) {
+        comparison.Check(tree);
+        comparison.Check("sin(" + tree + ")");
+        for (const char* outer : words) comparison.Check("cos(x)" + std::string(outer) + "(" + tree + ")");
+    });
+    EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
+}
+
+// And as a node of a program of calls, without the machine code: a term of a sum, and the argument
+// of a call (a tree of three or four leaves is one node made for its operations).
+TEST(Differential, NodesAgreeOnEveryOperationOfEachTree) {
+    native::SetEnabled(false);
+    Comparison comparison;
+    ForEachTree([&](const std::string& tree) {
+        comparison.Check("sin(x)*cos(y)-(" + tree + ")");
+        comparison.Check("exp(" + tree + ")+TanH(y)");
+    });
+    native::SetEnabled(!MachineCodeSwitchedOff());
     EXPECT_EQ(comparison.mismatches, 0) << "of " << comparison.compared;
 }
