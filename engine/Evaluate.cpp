@@ -117,7 +117,7 @@ JExpress::Entry ProgramRun::EntryOf(const program::Lowered& lowered,
     if (lowered.maxDepth >= kInlineStack) return Deep;
     if (lowered.whole) return lowered.whole;
     // Stepwise, where the nodes give way, runs a short program.
-    if (walked) return Walk;
+    if (walked) return WalkEntry(walked->constants.size());
     return (isLong ? kLong : kShort).at(lowered.frameConstants.size());
 }
 

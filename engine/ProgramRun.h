@@ -41,8 +41,12 @@ struct ProgramRun {
     static bool WholeTree(const JExpress& express, double& value, double x, double y);
 
 private:
-    /// A program run as its walked tree; where the root is not finite, the steps run it.
+    /// A program run as its walked tree, whose small trees have K constants; where the root is not
+    /// finite, the steps run it.
+    template <std::size_t K>
     static bool Walk(const JExpress& express, double& value, double x, double y);
+    /// The entry of a walked tree with that many constants.
+    static JExpress::Entry WalkEntry(std::size_t constants);
     /// The first evaluation of a program machine code may run: by the evaluator, and the next one
     /// makes the routine.
     static bool FirstEvaluation(const JExpress& express, double& value, double x, double y);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -36,10 +37,11 @@ constexpr Operand LeafAt(std::size_t i) { return static_cast<Operand>(i + 1); }
 
 inline bool Finite(double v) { return std::fabs(v) < steps::kInfinity; }
 
-// The run's x and y. Not passed down as arguments: a node of two operands would have to keep
-// them across the first one's call, as well as itself. A run computes no other expression, so a
-// thread needs one pair.
-alignas(16) thread_local double t_xy[2];
+// The run's x and y, and the constants of its small trees. Not passed down as arguments: a node of
+// two operands would have to keep them across the first one's call, as well as itself. A run
+// computes no other expression, so a thread needs one set.
+constexpr std::size_t kMostConstants = program::kFrameConstants;
+alignas(16) thread_local double t_values[2 + kMostConstants];
 struct Run {
     const JExpress* express;
     double* value;
@@ -49,8 +51,8 @@ alignas(16) thread_local Run t_run;
 template <Operand K>
 [[gnu::always_inline]] inline double Read(const Node* node, double constant) {
     if constexpr (K == Operand::kNode) return node->evaluate(node);
-    if constexpr (K == Operand::kX) return t_xy[0];
-    if constexpr (K == Operand::kY) return t_xy[1];
+    if constexpr (K == Operand::kX) return t_values[0];
+    if constexpr (K == Operand::kY) return t_values[1];
     return constant;
 }
 
@@ -115,9 +117,8 @@ double CallOfPairNode(const Node* node) {
 template <class T, unsigned kCode>
 double TreeNode(const Node* node) {
     bool fit = true;
-    const double r =
-        steps::Tree<T>::template Fast<steps::TreeLeaves<0>::Whole, steps::FixedOperations<kCode>>(
-            {node->constants, &node->tree, t_xy[0], t_xy[1]}, fit);
+    const double r = steps::Tree<T>::template Fast<steps::PlainLeaves, steps::FixedOperations<kCode>>(
+        {t_values, &node->tree, t_values[0], t_values[1]}, fit);
     return fit ? r : steps::kNaN;
 }
 template <class T, std::size_t... C>
@@ -405,6 +406,22 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
     // The sums' terms while they grow (other sums' terms come in between), and their nodes.
     std::vector<std::vector<Term>> sums;
     std::vector<Node*> sumNodes;
+    // Where each constant of a small tree is among the run's values (one for each value).
+    const auto SlotOf = [&](double constant) {
+        const auto bits = std::bit_cast<std::uint64_t>(constant);
+        for (std::size_t i = 0; i < tree->constants.size(); ++i)
+            if (std::bit_cast<std::uint64_t>(tree->constants[i]) == bits) return i;
+        tree->constants.push_back(constant);
+        return tree->constants.size() - 1;
+    };
+    // Whether the constants of b o a as one tree fit among the run's values.
+    const auto HasRoomFor = [&](const Value& b, const Value& a) {
+        std::size_t room = kMostConstants - tree->constants.size();
+        for (const Value* part : std::array<const Value*, 2>{&b, &a})
+            for (int i = 0; i < part->LeafCount(); ++i)
+                room -= (part->tree ? part->leaves[i] : part->where) == Operand::kConstant;
+        return room <= kMostConstants;  // not wrapped around
+    };
     const auto term = [&](Operand where, const Node* node, double constant, bool subtract) -> Term {
         if (where == Operand::kNode) return {node, subtract};
         Node leaf;
@@ -431,7 +448,7 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             Value b = stack.back();
             stack.pop_back();
             const auto joined = Joined(b, a, word.arithmetic);
-            if (joined && joined->first != TreeShape::kPair) {
+            if (joined && joined->first != TreeShape::kPair && HasRoomFor(b, a)) {
                 // Three or four leaves: one node for the tree.
                 Value value{Operand::kNode};
                 value.tree = true;
@@ -448,10 +465,10 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                 node.evaluate = TreeNodeFor(value.shape, value.operations);
                 for (int i = 0; i < count; ++i) {
                     const Operand leaf = value.leaves[i];
-                    node.tree.frameSlots[i] = static_cast<std::uint8_t>(leaf == Operand::kX   ? 0
-                                                                        : leaf == Operand::kY ? 1
-                                                                                              : 2 + i);
-                    node.constants[i] = value.leafConstants[i];
+                    node.tree.frameSlots[i] =
+                        static_cast<std::uint8_t>(leaf == Operand::kX   ? 0
+                                                  : leaf == Operand::kY ? 1
+                                                                        : 2 + SlotOf(value.leafConstants[i]));
                 }
                 tree->nodes.push_back(node);
                 value.node = &tree->nodes.back();
@@ -563,10 +580,14 @@ void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relax
 }  // namespace walk
 
 // The expression and where its value goes are kept with x and y rather than across the root's
-// call, which would take two registers saved on entry and restored on return.
+// call, which would take two registers saved on entry and restored on return. One entry for each
+// count of constants, so that storing them is a fixed sequence.
+template <std::size_t K>
 bool ProgramRun::Walk(const JExpress& express, double& value, double x, double y) {
-    walk::t_xy[0] = x;
-    walk::t_xy[1] = y;
+    walk::t_values[0] = x;
+    walk::t_values[1] = y;
+    const double* constants = express.m_walked->constants.data();
+    for (std::size_t i = 0; i < K; ++i) walk::t_values[2 + i] = constants[i];
     walk::t_run = {&express, &value};
     const walk::Node* root = express.m_walkedRoot;
     const double result = root->evaluate(root);
@@ -574,5 +595,13 @@ bool ProgramRun::Walk(const JExpress& express, double& value, double x, double y
         *walk::t_run.value = result;
         return true;
     }
-    return Stepwise(*walk::t_run.express, *walk::t_run.value, walk::t_xy[0], walk::t_xy[1]);
+    return Stepwise(*walk::t_run.express, *walk::t_run.value, walk::t_values[0], walk::t_values[1]);
+}
+
+JExpress::Entry ProgramRun::WalkEntry(std::size_t constants) {
+    static constexpr auto kEntries = []<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<JExpress::Entry, sizeof...(K)>{Walk<K>...};
+    }
+    (std::make_index_sequence<walk::kMostConstants + 1>());
+    return kEntries.at(constants);
 }

@@ -47,15 +47,15 @@ struct Node {
     const Term* terms = nullptr;
     std::size_t count = 0;
     // A small tree of the four words over leaves: where its leaves are, as a tree step has them
-    // (x 0, y 1, the constants below from 2), and its constants.
+    // (x 0, y 1, the tree's constants from 2).
     Instruction tree;
-    double constants[4] = {};
 };
 
 /// The nodes of a program; never changed once built, and so shared by copies.
 struct Tree {
     std::vector<Node> nodes;
     std::vector<Term> terms;
+    std::vector<double> constants;  // those of its small trees, stored after x and y by each run
     const Node* root = nullptr;
 };
 
