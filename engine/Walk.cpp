@@ -389,16 +389,34 @@ std::optional<std::pair<TreeShape, std::array<Arithmetic, 3>>> Joined(const Valu
 
 bool AddsOrSubtracts(Arithmetic o) { return o == Arithmetic::kAdd || o == Arithmetic::kSubtract; }
 
+// Whether the nodes are to run the program, from its words alone (before anything is allocated for
+// them): every word one a node computes, two calls of the library or more, and few arithmetic words
+// for each.
+bool WorthWalking(const std::vector<JElem>& postfix) {
+    int calls = 0, operations = 0;
+    for (const JElem& element : postfix) {
+        if (element.Kind == ekNumber || element.Kind == ekVariable) continue;
+        const words::Word& word = words::Of(element.Index);
+        if (word.kind == words::Kind::kArithmetic)
+            ++operations;
+        else if (Walked(word))
+            calls += Calls(word);
+        else
+            return false;
+    }
+    return calls >= kFewestCalls && operations <= kMostOperationsPerCall * calls;
+}
+
 }  // namespace
 
 std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
+    if (!g_enabled.load(std::memory_order_relaxed) || !WorthWalking(postfix) || !TrapsMasked())
+        return nullptr;
     auto tree = std::make_shared<Tree>();
     // Two nodes at most per element (a leaf may become a sum's term), reserved up front: the nodes
     // point at each other.
     tree->nodes.reserve(2 * postfix.size());
-    if (!g_enabled.load(std::memory_order_relaxed)) return nullptr;
     std::vector<Value> stack;
-    int calls = 0, operations = 0;
     const auto add = [&](const Node& node, int depth) -> Value& {
         tree->nodes.push_back(node);
         return stack.emplace_back(Value{Operand::kNode, 0.0, &tree->nodes.back(), depth});
@@ -442,7 +460,6 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
         const words::Word& word = words::Of(element.Index);
         if (word.kind == words::Kind::kArithmetic) {
             if (stack.size() < 2) return nullptr;
-            ++operations;
             const Value a = stack.back();
             stack.pop_back();
             Value b = stack.back();
@@ -534,7 +551,6 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             if (stack.empty()) return nullptr;
             const Value c = stack.back();
             stack.pop_back();
-            calls += Calls(word);
             if (c.pair && c.node == &tree->nodes.back()) {
                 // The pair's node, the last made, computes the word too.
                 tree->nodes.back().evaluate =
@@ -558,10 +574,7 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
         }
         if (stack.back().depth > kDeepest) return nullptr;
     }
-    if (stack.size() != 1 || stack.back().where != Operand::kNode || calls < kFewestCalls ||
-        operations > kMostOperationsPerCall * calls)
-        return nullptr;
-    if (!TrapsMasked()) return nullptr;
+    if (stack.size() != 1 || stack.back().where != Operand::kNode) return nullptr;
     tree->root = stack.back().node;
     std::size_t termCount = 0;
     for (const std::vector<Term>& terms : sums) termCount += terms.size();
