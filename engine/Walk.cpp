@@ -338,7 +338,7 @@ constexpr int kDeepest = 64;
 // kMostOperationsPerCall arithmetic words for each, run as steps, whose fused trees compute the
 // arithmetic faster.
 constexpr int kFewestCalls = 2;
-constexpr int kMostOperationsPerCall = 4;
+constexpr int kMostOperationsPerCall = 6;
 
 std::atomic<bool> g_enabled{true};
 

@@ -60,7 +60,7 @@ struct Tree {
 };
 
 /// The program's tree, where the nodes run it faster than the steps: two calls of the library or
-/// more, and no more than four arithmetic words for each (the steps' fused trees compute arithmetic
+/// more, and no more than six arithmetic words for each (the steps' fused trees compute arithmetic
 /// faster); every word one the machine code takes; not deeper than 64 levels (each a native call).
 /// A word of a pair of leaves is one node with it (sin(x*y)), as are a tree of three or four
 /// leaves, an operation on two words of leaves (sin(x)*cos(y)), and a sum of three terms or more:
