@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "engine/Checked.h"
+#include "engine/FloatEnvironment.h"
 #include "engine/SymbolTables.h"
 #include "engine/Words.h"
 
@@ -533,29 +534,15 @@ private:
 std::atomic<bool> g_enabled{std::getenv("VEXTORIN_NO_NATIVE_CODE") == nullptr};
 bool Enabled() { return g_enabled.load(std::memory_order_relaxed); }
 
-// What a compile needs of this thread's floating-point environment, read once.
-struct Environment {
-    // Every trap masked, in MXCSR (whose six mask bits include the denormal trap) and in the x87
-    // control word: the routines compute where the evaluator may have stopped first, and check
-    // a value only where it is used, which only a trap could tell apart.
-    bool trapsMasked;
-    bool roundsToNearest;
-};
-Environment ReadEnvironment() {
-    constexpr unsigned kSseMasks = 0x1F80, kSseRounding = 0x6000, kX87Masks = 0x3F;
-    std::uint16_t x87 = 0;
-    asm volatile("fnstcw %0" : "=m"(x87));
-    const unsigned sse = _mm_getcsr();
-    return {(sse & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks, (sse & kSseRounding) == 0};
-}
-
 }  // namespace
 
 bool MayCompile(const std::vector<JElem>& postfix) { return Enabled() && ShapeOf(postfix).has_value(); }
 
 Code Compile(const std::vector<JElem>& postfix, JExpress::Entry fallback) {
     if (!Enabled()) return {};
-    const Environment environment = ReadEnvironment();
+    // The routines compute where the evaluator may have stopped first, and check a value only
+    // where it is used, which only a trap could tell apart.
+    const steps::FloatEnvironment environment = steps::ReadFloatEnvironment();
     if (!environment.trapsMasked) return {};
     const std::optional<arena::Bounds> bounds = arena::Open();
     if (!bounds) return {};  // a system that allows no such code, for now or for good

@@ -1,8 +1,6 @@
 // The walked tree's nodes, and its building from the postfix list.
 #include "engine/Walk.h"
 
-#include <fenv.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -13,14 +11,11 @@
 #include <utility>
 
 #include "engine/Checked.h"
+#include "engine/FloatEnvironment.h"
 #include "engine/ProgramRun.h"
 #include "engine/TreeForms.h"
 #include "engine/TreeSteps.h"
 #include "engine/Words.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace walk {
 namespace {
@@ -35,7 +30,7 @@ constexpr int kOperandCount = 4;
 constexpr int kLeafCount = kOperandCount - 1;
 constexpr Operand LeafAt(std::size_t i) { return static_cast<Operand>(i + 1); }
 
-inline bool Finite(double v) { return std::fabs(v) < steps::kInfinity; }
+using steps::Finite;
 
 // The run's x and y, and the constants of its small trees. Not passed down as arguments: a node of
 // two operands would have to keep them across the first one's call, as well as itself. A run
@@ -320,18 +315,6 @@ constexpr std::array<PairRow, steps::kArithmeticCount> kArithmeticOfCallsNodes =
     ArithmeticOfCallsRows<Arithmetic::kAdd>(kPairs), ArithmeticOfCallsRows<Arithmetic::kSubtract>(kPairs),
     ArithmeticOfCallsRows<Arithmetic::kMultiply>(kPairs), ArithmeticOfCallsRows<Arithmetic::kDivide>(kPairs)};
 
-// Every trap masked, the denormal trap included where the processor has one.
-bool TrapsMasked() {
-#if defined(__x86_64__) || defined(__i386__)
-    constexpr unsigned kSseMasks = 0x1F80, kX87Masks = 0x3F;
-    std::uint16_t x87 = 0;
-    asm volatile("fnstcw %0" : "=m"(x87));
-    return (_mm_getcsr() & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
-#else
-    return fegetexcept() == 0;
-#endif
-}
-
 // Deeper trees run as steps: each level is a native call.
 constexpr int kDeepest = 64;
 // The nodes pay off where calls are a large part of the work: fewer calls than this, or more than
@@ -347,8 +330,6 @@ struct Value {
     double constant = 0.0;
     const Node* node = nullptr;
     int depth = 0;
-    // A node of the four words over two leaves: its operation and where they are.
-    bool pair = false;
     // An arithmetic node: its operation and where its operands are.
     bool arithmetic = false;
     Arithmetic operation{};
@@ -368,6 +349,8 @@ struct Value {
     double leafConstant = 0.0;
 
     bool Leaf() const { return where != Operand::kNode; }
+    // A node of the four words over two leaves.
+    bool Pair() const { return tree && shape == TreeShape::kPair; }
     int LeafCount() const { return tree ? program::LeafCount(shape) : 1; }
 };
 
@@ -410,7 +393,8 @@ bool WorthWalking(const std::vector<JElem>& postfix) {
 }  // namespace
 
 std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
-    if (!g_enabled.load(std::memory_order_relaxed) || !WorthWalking(postfix) || !TrapsMasked())
+    if (!g_enabled.load(std::memory_order_relaxed) || !WorthWalking(postfix) ||
+        !steps::ReadFloatEnvironment().trapsMasked)
         return nullptr;
     auto tree = std::make_shared<Tree>();
     // Two nodes at most per element (a leaf may become a sum's term), reserved up front: the nodes
@@ -516,7 +500,7 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
                          term(b.a, first.a, first.aConstant, b.operation == Arithmetic::kSubtract)});
                     sumNodes.push_back(&first);
                     first.evaluate = SumNode;
-                    b.arithmetic = b.pair = b.tree = false;
+                    b.arithmetic = b.tree = false;
                 }
                 sums[b.sum].push_back(
                     term(a.where, a.node, a.constant, word.arithmetic == Arithmetic::kSubtract));
@@ -533,9 +517,8 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             node.bConstant = b.constant;
             node.aConstant = a.constant;
             Value& value = add(node, 1 + std::max(a.depth, b.depth));
-            value.pair = a.where != Operand::kNode && b.where != Operand::kNode;
             value.arithmetic = true;
-            if (value.pair) {
+            if (a.Leaf() && b.Leaf()) {
                 value.tree = true;
                 value.shape = TreeShape::kPair;
                 value.operations[0] = word.arithmetic;
@@ -551,11 +534,11 @@ std::shared_ptr<const Tree> Build(const std::vector<JElem>& postfix) {
             if (stack.empty()) return nullptr;
             const Value c = stack.back();
             stack.pop_back();
-            if (c.pair && c.node == &tree->nodes.back()) {
+            if (c.Pair() && c.node == &tree->nodes.back()) {
                 // The pair's node, the last made, computes the word too.
                 tree->nodes.back().evaluate =
-                    kCallOfPairNodes[element.Index][static_cast<int>(c.operation)][static_cast<int>(c.b) - 1]
-                                    [static_cast<int>(c.a) - 1];
+                    kCallOfPairNodes[element.Index][static_cast<int>(c.operations[0])]
+                                    [static_cast<int>(c.leaves[0]) - 1][static_cast<int>(c.leaves[1]) - 1];
                 stack.push_back({Operand::kNode, 0.0, c.node, c.depth});
             } else {
                 Node node;
@@ -604,7 +587,7 @@ bool ProgramRun::Walk(const JExpress& express, double& value, double x, double y
     walk::t_run = {&express, &value};
     const walk::Node* root = express.m_walkedRoot;
     const double result = root->evaluate(root);
-    if (walk::Finite(result)) [[likely]] {
+    if (steps::Finite(result)) [[likely]] {
         *walk::t_run.value = result;
         return true;
     }
